@@ -141,6 +141,16 @@ struct TCheckSum {
     bool operator==(const TCheckSum&) const = default;
 };
 
+// Vertical (or horizontal) drag shift of one chart item.  Stored in history
+// frames as 24 bytes: YStart (int32), 4 pad bytes, YShiftCalc, YZero (doubles).
+struct TYShift {
+    std::int32_t YStart = 0;
+    double YShiftCalc = 0.0; // shift of the drag in progress, axis units
+    double YZero = 0.0;      // shift accumulated by earlier drags
+    double total() const { return YZero + YShiftCalc; }
+    bool operator==(const TYShift&) const = default;
+};
+
 struct TChannelData {
     std::uint16_t DataLen = 0;
     std::vector<std::uint8_t> Data; // one raw sample per byte, 128 = 0 V
