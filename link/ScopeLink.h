@@ -98,12 +98,20 @@ public:
 private:
     EventLoop& loop_;
     TcpClient& client_;
+    // Set by the first connection attempt: from then on the client has its
+    // I/O handler, as a component that creates it on connecting keeps it.
+    bool ioHandler_ = false;
 };
 
 // Splits d bytes of a record by the layout of the scope mode; channelCodePlusOne
 // is TScope::ActiveChannels + 1 (3 and 4 both mean four interleaved channels).
 void GetData(std::uint8_t scopeMode, int channelCodePlusOne, int d, const std::uint8_t* data, TChannelData& ch1,
              TChannelData& ch2, TChannelData& ch3, TChannelData& ch4);
+
+// Trigger level on the link: round(level x 1000), half to even, as 16-bit two's
+// complement; read back as g / 1000 up to 1500 and as (g - 65536) / 1000 above.
+std::uint16_t encodeTriggerLevel(double level);
+double decodeTriggerLevel(std::uint16_t g);
 
 // True when the calibration data ends with the 16-bit sum of the bytes before it.
 bool calibrationIntact(std::span<const std::uint8_t> data);
