@@ -69,6 +69,9 @@ public:
     // The window's own caption and enabled state.
     std::string windowCaption;
     bool windowEnabled = true;
+    // The logic asks the window to close itself (the close path retries a
+    // refused close once acquisition has wound down).
+    bool windowCloseRequested = false;
 
     const std::map<std::string, ControlState, std::less<>>& all() const { return states_; }
 
