@@ -1,5 +1,6 @@
 #include "link/AnsiText.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 
@@ -61,8 +62,13 @@ std::size_t sequenceLength(const unsigned char* p, std::size_t left)
         n = 3;
     else if (p[0] >= 0xC2 && p[0] <= 0xDF)
         n = 2;
+    // A sequence cut by the end of the text counts as one character.
+    const std::size_t have = std::min(n, left);
+    for (std::size_t i = 1; i < have; ++i)
+        if ((p[i] & 0xC0) != 0x80)
+            return 1;
     if (n > left)
-        return 1;
+        return left;
     for (std::size_t i = 1; i < n; ++i)
         if ((p[i] & 0xC0) != 0x80)
             return 1;
