@@ -1,0 +1,157 @@
+// The window's input, routed to the handlers by control name, and the one
+// place where every deferred request gets its action.
+#include "acquisition/ScopeForm.h"
+
+#include <string>
+
+namespace orv {
+
+void ScopeForm::registerRequestActions()
+{
+    requests.setAction(Request::SynchroCritical, [this] { trigger.SendSynchronisation(SynchroMode); });
+    requests.setAction(Request::TPSChangeCritical, [this] { timebase.TPSChange(); });
+    requests.setAction(Request::Active_ChanlesChangeCritical, [this] { timebase.SetActive(); });
+    requests.setAction(Request::PreTrigerCritical, [this] { trigger.SendPreTriger(); });
+    requests.setAction(Request::DissconnectCritical, [this] {
+        requests.clear(Request::DissconnectCritical);
+        connection.DisconnectScope(true);
+    });
+    requests.setAction(Request::DividersCritical, [this] { timebase.SetChDiv(); });
+    requests.setAction(Request::StartCritical, [this] { acquisition.Start(); });
+    requests.setAction(Request::StartDemoCritical, [this] { acquisition.StartDemo(); });
+}
+
+namespace {
+// "ImageB..." -> 2 for names whose channel letter stands at `pos`.
+int channelAt(std::string_view name, std::size_t pos)
+{
+    if (name.size() <= pos)
+        return 0;
+    const char c = name[pos];
+    return (c >= 'A' && c <= 'D') ? c - 'A' + 1 : 0;
+}
+
+bool is(std::string_view name, std::string_view prefix, std::string_view suffix)
+{
+    return name.size() == prefix.size() + 1 + suffix.size() && name.starts_with(prefix) && name.ends_with(suffix);
+}
+} // namespace
+
+void ScopeForm::controlEvent(std::string_view name, ControlEvent event)
+{
+    const bool click = event == ControlEvent::Click;
+    const bool down = event == ControlEvent::MouseDown;
+    const bool up = event == ControlEvent::MouseUp;
+    const bool enter = event == ControlEvent::Enter;
+    const bool leave = event == ControlEvent::Leave;
+
+    if (name == "ImageDisconnected") {
+        if (click)
+            connection.ButtonConnectClick();
+        else if (enter)
+            connection.showConnectPicture(ScopeConnected ? 2 : 3, ScopeConnected);
+        else if (leave)
+            connection.showConnectPicture(ScopeConnected ? 1 : 4, ScopeConnected);
+        return;
+    }
+    if (name == "ImageStart") {
+        if (click)
+            acquisition.ButtonStartClick();
+        else if (controls.enabled(name))
+            controls.setPicture(name, down ? 1 : enter ? 2 : leave ? 0 : controls.picture(name));
+        return;
+    }
+    if (name == "ImageStop") {
+        if (click)
+            acquisition.ButtonStopClick();
+        else if (controls.enabled(name))
+            controls.setPicture(name, down ? 4 : enter ? 5 : leave ? 3 : controls.picture(name));
+        return;
+    }
+    // Timebase
+    if (name == "ImageTimeMinus" && down)
+        return timebase.TimeMinus();
+    if (name == "ImageTimePlus" && down)
+        return timebase.TimePlus();
+    if (name == "ImageFast" && click)
+        return timebase.PanelFastClick();
+    if (name == "ImageSlow" && click)
+        return timebase.PanelSlowClick();
+    if (name == "TimeDB" && click)
+        return timebase.TimeDBClick();
+    // Channel tiles
+    if (is(name, "Image", "Minus") && down && channelAt(name, 5))
+        return timebase.ChMinus(channelAt(name, 5));
+    if (is(name, "Image", "Plus") && down && channelAt(name, 5))
+        return timebase.ChPlus(channelAt(name, 5));
+    if (is(name, "Image", "Check") && click && channelAt(name, 5))
+        return timebase.ChCheckClick(channelAt(name, 5));
+    if (is(name, "Image", "Key") && click && channelAt(name, 5)) {
+        ChannelKey = channelAt(name, 5);
+        for (int k = 1; k <= 4; ++k)
+            controls.setPicture(std::string("Image") + char('A' + k - 1) + "Key", k == ChannelKey ? 1 : 0);
+        return;
+    }
+    if (is(name, "Ch", "ACText") && click)
+        return channelOptions.acTextClick(channelAt(name, 2));
+    if (is(name, "Ch", "InvText") && click)
+        return channelOptions.invTextClick(channelAt(name, 2));
+    if (is(name, "Ch", "BiText") && click)
+        return channelOptions.biTextClick(channelAt(name, 2));
+    // Trigger
+    if (click && (name == "ImageNone" || name == "LabelNone"))
+        return trigger.TrigNoneClick();
+    if (click && (name == "ImageAuto" || name == "LabelAuto"))
+        return trigger.TrigAutoClick();
+    if (click && (name == "ImageSingle" || name == "LabelSingle"))
+        return trigger.TrigSingleClick();
+    if (click && name == "ImageUpUp")
+        return trigger.TrigRisingPlusClick();
+    if (click && name == "ImageUpDown")
+        return trigger.TrigFallingPlusClick();
+    if (click && name == "ImageDownUp")
+        return trigger.TrigRisingMinusClick();
+    if (click && name == "ImageDownDown")
+        return trigger.TrigFallingMinusClick();
+    if (down && name.size() == 6 && name.starts_with("Image") && channelAt(name, 5))
+        return trigger.Syn(channelAt(name, 5));
+    if (name == "ImageThresholdMinus" || name == "ImageThresholdPlus") {
+        const bool minus = name == "ImageThresholdMinus";
+        if (ThresholdAuto || ZoomCountValue > 1)
+            return;
+        if (down) {
+            controls.setPicture(name, minus ? 29 : 31);
+            minus ? trigger.TresMinusClick() : trigger.TresPlusClick();
+        } else if (up) {
+            controls.setPicture(name, minus ? 28 : 30);
+        }
+        return;
+    }
+    if (name == "ImageThresholdAuto" && click)
+        return trigger.ThresholdAutoClick();
+    if (name == "ImagePreTriggerMinus" || name == "ImagePreTriggerPlus") {
+        const bool minus = name == "ImagePreTriggerMinus";
+        if (ZoomCountValue > 1)
+            return;
+        if (down) {
+            controls.setPicture(name, minus ? 29 : 31);
+            minus ? trigger.TrigMinusClick() : trigger.TrigPlusClick();
+        } else if (up) {
+            controls.setPicture(name, minus ? 28 : 30);
+        }
+        return;
+    }
+    // History
+    if (up && name == "ImageFirst")
+        return history.ImageFirstMouseUp();
+    if (up && name == "ImagePrev")
+        return history.ImagePrevMouseUp();
+    if (up && name == "ImageNext")
+        return history.ImageNextMouseUp();
+    if (up && name == "ImageLast")
+        return history.ImageLastMouseUp();
+    if (click && name == "WaveFormPanel")
+        return history.WaveFormPanelClick();
+}
+
+} // namespace orv
