@@ -1,0 +1,43 @@
+// Turns the points of a trace into what is worth drawing at a given pixel
+// width.  Where a trace has fewer points than the plot has pixel columns it is
+// drawn as it is; where it has more, every pixel column gets one vertical
+// stroke from the lowest to the highest point that falls into it, joined to the
+// neighbouring columns, which looks the same as drawing every point and costs
+// O(width) to draw.
+#pragma once
+
+#include "display/ChartModel.h"
+
+#include <vector>
+
+namespace orv {
+
+struct PixelPoint {
+    double x = 0;
+    double y = 0;
+};
+
+// value -> pixel along one direction: pixel = origin + (value - minimum) * scale
+struct AxisMap {
+    double origin = 0;
+    double minimum = 0;
+    double scale = 1;
+    double operator()(double v) const { return origin + (v - minimum) * scale; }
+};
+
+AxisMap horizontalMap(const ChartModel& chart, AxisId axis);
+AxisMap verticalMap(const ChartModel& chart, AxisId axis);
+
+// Polylines to draw: a null point or a non-finite value ends a run.
+struct ReducedTrace {
+    std::vector<std::vector<PixelPoint>> runs;
+    std::size_t pointCount() const;
+};
+
+// Reduces `points` for the pixel columns left..right.  Points must be in
+// non-decreasing x (as the producers append samples); when they are not, every
+// point is kept.
+void reduceTrace(const std::vector<ChartPoint>& points, const AxisMap& xMap, const AxisMap& yMap,
+                 int left, int right, ReducedTrace& out);
+
+} // namespace orv
