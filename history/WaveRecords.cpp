@@ -62,7 +62,7 @@ bool TWaveChData::operator==(const TWaveChData& o) const
     const std::size_t n = usedLength();
     if (n != o.usedLength())
         return false;
-    return std::memcmp(ChData.data(), o.ChData.data(), n * sizeof(double)) == 0;
+    return n == 0 || std::memcmp(ChData.data(), o.ChData.data(), n * sizeof(double)) == 0;
 }
 
 TWaveChData& T_WaveForm::ch(int k)
