@@ -4,6 +4,7 @@
 #include "acquisition/TimebaseRules.h"
 #include "acquisition/TimebaseTimerHold.h"
 #include "acquisition/TriggerControls.h"
+#include "display/AxisText.h"
 #include "link/ScopeTables.h"
 
 #include <algorithm>
@@ -94,7 +95,7 @@ void TriggerControls::updatePreTriggerText()
     // cursor), in units of 0.1 µs.
     const double m = f.chart.axes[AxisBottom].minimum - f.disp.XShiftSubBottom1.total();
     const double v = 10.0 * static_cast<double>(span) * (m - f.Scope.Trigger.PreTrigger) / k;
-    f.controls.setCaption("PreTriggerText", timeText(span, preTriggerDigits(span), std::fabs(v)));
+    f.controls.setCaption("PreTriggerText", GetXValue(static_cast<int>(span), preTriggerDigits(span), std::fabs(v)));
 }
 
 } // namespace orv

@@ -7,11 +7,6 @@
 
 namespace orv {
 
-// Fixed notation: rounded to `precision` significant digits and `digits`
-// decimals (ties away from zero), padded to `digits` decimals; exponent form
-// when the integer part needs more digits than `precision`.
-std::string formatFixedText(double v, int precision, int digits);
-
 // The number of a range text: precision 6 and no decimals for a probe factor
 // above 100, else precision 4 and one decimal.
 std::string GetMajorMinor(double value, double factor);

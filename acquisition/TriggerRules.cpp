@@ -1,6 +1,6 @@
 #include "acquisition/TriggerRules.h"
 
-#include "acquisition/RangeText.h"
+#include "display/NumberFormat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,7 +24,7 @@ double levelFromLinePosition(const TriggerSource& c, double y)
 
 std::string thresholdText(const TriggerSource& c, double level, const std::string& dimension)
 {
-    return formatFixedText(levelDisplayed(c, level), 6, 2) + dimension;
+    return formatFixed(levelDisplayed(c, level), 6, 2) + dimension;
 }
 
 std::uint8_t slopeButtonFor(int slope, double t, double midleLine, std::uint8_t current)
@@ -76,19 +76,6 @@ int preTriggerDigits(std::int64_t spanUs)
     if ((n >= 100 && n < 1000) || (n >= 50000 && n < 1000000))
         return 1;
     return 2;
-}
-
-std::string timeText(std::int64_t spanUs, int digits, double data)
-{
-    if (spanUs == 0)
-        return {};
-    if (spanUs >= 10000000)
-        return formatFixedText(data / 10000000.0, 6, digits) + "s";
-    if (spanUs >= 10000)
-        return formatFixedText(data / 10000.0, 6, digits) + "ms";
-    if (spanUs >= 10)
-        return formatFixedText(data / 10.0, 6, digits) + "\u03bcs";
-    return formatFixedText(data * 100.0, 6, digits) + "ns";
 }
 
 SingleCaptureResult singleCaptureSearch(const SingleCaptureInput& in)

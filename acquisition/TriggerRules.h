@@ -53,8 +53,6 @@ std::int32_t clampPreTrigger(std::int32_t preTrigger, int ch1MaxData);
 
 // Decimals of the pre-trigger text for a record of `spanUs` µs.
 int preTriggerDigits(std::int64_t spanUs);
-// A time in units of 0.1 µs with the unit chosen by the axis span (GetXValue).
-std::string timeText(std::int64_t spanUs, int digits, double tenthsOfMicroseconds);
 
 // The single-capture search over the source's trace.
 struct SingleCaptureInput {
