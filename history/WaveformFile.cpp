@@ -79,7 +79,12 @@ int createTemporary(const fs::path& target, fs::path& tmp)
         std::uint32_t bits = rd();
         for (int i = 0; i < 8; ++i, bits >>= 4)
             suffix += hex[bits & 15];
-        tmp = dir / ("." + target.filename().string() + "." + suffix + ".part");
+        std::string name(1, '.');
+        name += target.filename().string();
+        name += '.';
+        name += suffix;
+        name += ".part";
+        tmp = dir / name;
         const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
