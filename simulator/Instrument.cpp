@@ -215,9 +215,12 @@ std::vector<std::uint8_t> Instrument::dispatch(std::uint16_t code, std::span<con
         return frameOf("GB", d);
     }
     case code2("R1"): {
+        // The converter runs on its own clock: successive measurements within
+        // one millisecond still fall on different instants.
+        const double t = now + (singles_++ % 1000) * 7.3e-6;
         const Signals s = activeSignals();
         for (int ch = 1; ch <= 4; ++ch)
-            d.push_back(sampleNow(config_, family_, s, calibration_, ch, now));
+            d.push_back(sampleNow(config_, family_, s, calibration_, ch, t));
         return frameOf("R1", d);
     }
     case code2("GC"):

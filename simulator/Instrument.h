@@ -72,6 +72,7 @@ private:
     InstrumentConfig config_;
     TakenRecord record_;
     int recordsTaken_ = 0;
+    int singles_ = 0;
 };
 
 // Two-letter code as a number: 'S' << 8 | 'M'.
