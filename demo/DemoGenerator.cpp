@@ -142,7 +142,7 @@ bool DemoGenerator::SetChannels(DemoContext& ctx, std::array<TParamSet, 4> sets,
     auto gen = [&](int c, bool anyKind) {
         TParamSet& s = sets[static_cast<std::size_t>(c - 1)];
         if (anyKind || s.FunctType <= TriaType)
-            MoreCh(ctx, s, Data);
+            MoreCh(ctx, s, s.FunctType, Data);
     };
     switch (ctx.Scope->ActiveChannels) {
     case 1:
@@ -168,16 +168,39 @@ bool DemoGenerator::SetChannels(DemoContext& ctx, std::array<TParamSet, 4> sets,
     return true;
 }
 
-void DemoGenerator::MoreCh(DemoContext& ctx, TParamSet set, std::vector<std::uint8_t>& Data)
+void DemoGenerator::MoreChZero(DemoContext& ctx, const TParamSet& set, std::vector<std::uint8_t>& Data)
+{
+    MoreCh(ctx, set, ZeroType, Data);
+}
+void DemoGenerator::MoreChPulse(DemoContext& ctx, const TParamSet& set, std::vector<std::uint8_t>& Data)
+{
+    MoreCh(ctx, set, PulseType, Data);
+}
+void DemoGenerator::MoreChSine(DemoContext& ctx, const TParamSet& set, std::vector<std::uint8_t>& Data)
+{
+    MoreCh(ctx, set, SineType, Data);
+}
+void DemoGenerator::MoreChTriangle(DemoContext& ctx, const TParamSet& set, std::vector<std::uint8_t>& Data)
+{
+    MoreCh(ctx, set, TriaType, Data);
+}
+void DemoGenerator::MoreChTest(DemoContext& ctx, const TParamSet& set, std::vector<std::uint8_t>& Data)
+{
+    MoreCh(ctx, set, FromFile, Data);
+}
+
+// The set is a copy: amplitudes are converted to raw units in it, so the
+// caller's descriptions never accumulate the conversion.
+void DemoGenerator::MoreCh(DemoContext& ctx, TParamSet set, std::uint8_t kind, std::vector<std::uint8_t>& Data)
 {
     ctx_ = &ctx;
     const int N = channelCount();
     const double FS = fullScale(set.number);
-    if (set.FunctType != ZeroType)
+    if (kind != ZeroType)
         set.ampl = set.ampl * 127.0 / FS;
-    if (set.FunctType == PulseType)
+    if (kind == PulseType)
         set.offcet = set.offcet * 127.0 / FS;
-    if (set.FunctType == TriaType) {
+    if (kind == TriaType) {
         const double len = (static_cast<double>(ctx.Scope->BufferSize) - 1.0) * 1000.0 /
                            (screenMicros() * 2.0 * N * set.fraq);
         // A ramp is at least one sample long (a zero length would divide by zero).
@@ -190,7 +213,7 @@ void DemoGenerator::MoreCh(DemoContext& ctx, TParamSet set, std::vector<std::uin
         Data.assign(static_cast<std::size_t>(DataSize), 0);
     }
 
-    switch (set.FunctType) {
+    switch (kind) {
     case ZeroType: ZeroChannel(set); break;
     case PulseType: Pulse(set); break;
     case SineType: Sine(set); break;

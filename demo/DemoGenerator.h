@@ -73,6 +73,14 @@ public:
     // missing, unreadable or holds fewer than three frames.
     bool GetDataFromFile(DemoContext& ctx, const std::string& Name);
 
+    // One channel of each kind into the output buffer (the set's `number`
+    // selects the channel; SetChannels picks the routine by `FunctType`).
+    void MoreChZero(DemoContext& ctx, const TParamSet& set, std::vector<std::uint8_t>& Data);
+    void MoreChPulse(DemoContext& ctx, const TParamSet& set, std::vector<std::uint8_t>& Data);
+    void MoreChSine(DemoContext& ctx, const TParamSet& set, std::vector<std::uint8_t>& Data);
+    void MoreChTriangle(DemoContext& ctx, const TParamSet& set, std::vector<std::uint8_t>& Data);
+    void MoreChTest(DemoContext& ctx, const TParamSet& set, std::vector<std::uint8_t>& Data);
+
     // Module state, readable for tests and the simulator.
     int DataSize = 0;
     int Kdata = 0;
@@ -83,8 +91,8 @@ public:
     std::vector<double> RData;          // the recording to replay, volts
 
 private:
-    // One channel into the output buffer.
-    void MoreCh(DemoContext& ctx, TParamSet set, std::vector<std::uint8_t>& Data);
+    // One channel of kind `kind` into the output buffer.
+    void MoreCh(DemoContext& ctx, TParamSet set, std::uint8_t kind, std::vector<std::uint8_t>& Data);
     // Generators: fill Data1 and search it for the trigger point.
     void ZeroChannel(const TParamSet& set);
     void Pulse(const TParamSet& set);

@@ -138,6 +138,84 @@ TEST_F(DemoTest, TwoChannelsWithTriggerOnCGenerateNothing)
     }
 }
 
+TParamSet channelASet(std::uint8_t kind, double fraq, double ampl)
+{
+    TParamSet s;
+    s.FunctType = kind;
+    s.syn = true;
+    s.step = 1;
+    s.number = 1;
+    s.fraq = fraq;
+    s.ampl = ampl;
+    return s;
+}
+
+// Negative lobes (runs well below the zero line) in a record.
+int negativeLobes(const std::vector<std::uint8_t>& v)
+{
+    int lobes = 0;
+    bool in = false;
+    for (std::uint8_t b : v) {
+        if (!in && b < 100) {
+            ++lobes;
+            in = true;
+        } else if (in && b >= 128) {
+            in = false;
+        }
+    }
+    return lobes;
+}
+
+TEST_F(DemoTest, SineHalfWaveSuppression)
+{
+    TScope scope = demoScope(0, 1);
+    DemoContext ctx = context(scope);
+    DemoGenerator gen(random_);
+    std::vector<std::uint8_t> data;
+    ASSERT_TRUE(gen.FillDemoData(ctx, 5001, data)); // 5001 samples, Kdata 4: 8 periods of 2 kHz
+    TParamSet set = channelASet(SineType, 2000, 10);
+    gen.MoreChSine(ctx, set, data);
+    EXPECT_EQ(negativeLobes(gen.Data1), 8);
+
+    set.zeronum = 1; // every negative half-wave
+    gen.MoreChSine(ctx, set, data);
+    EXPECT_EQ(negativeLobes(gen.Data1), 0);
+    EXPECT_EQ(*std::min_element(gen.Data1.begin(), gen.Data1.end()), 128);
+
+    set.zeronum = 2; // every second one
+    gen.MoreChSine(ctx, set, data);
+    EXPECT_EQ(negativeLobes(gen.Data1), 4);
+
+    set.zeronum = 0; // looks ten samples before the record: stays inside it
+    gen.MoreChSine(ctx, set, data);
+    EXPECT_EQ(negativeLobes(gen.Data1), 8);
+}
+
+TEST_F(DemoTest, WindowsReachingPastTheRecordReadAsZeroVolts)
+{
+    TScope scope = demoScope(0, 1);
+    scope.BufferSize = 1001;
+    DemoContext ctx = context(scope);
+    ctx.MidleLine = -1000;
+    DemoGenerator gen(random_);
+    std::vector<std::uint8_t> data;
+    ASSERT_TRUE(gen.FillDemoData(ctx, 1001, data));
+
+    // A pre-trigger longer than the record before the trigger point.
+    scope.Trigger.PreTrigger = 1000000;
+    gen.MoreChTriangle(ctx, channelASet(TriaType, 4, 15), data);
+    ASSERT_NE(gen.first, 0);
+    EXPECT_EQ(std::count(data.begin(), data.end(), 128), 1001);
+
+    // A ramp shorter than a sample and a zero frequency do not divide by zero.
+    scope.Trigger.PreTrigger = 0;
+    scope.BufferSize = 1;
+    gen.MoreChTriangle(ctx, channelASet(TriaType, 4, 15), data);
+    gen.MoreChSine(ctx, channelASet(SineType, 0, 10), data);
+    gen.MoreChPulse(ctx, channelASet(PulseType, 0, 10), data);
+    EXPECT_EQ(data.size(), 1001u);
+}
+
 TEST_F(DemoTest, TriggerPointIsPlacedAtThePreTrigger)
 {
     TScope scope = demoScope(0, 1);
