@@ -5,7 +5,10 @@
 // read.
 //
 // Counters: allocs_per_append, rss_growth_MB (resident memory added by
-// filling 999 frames), disk_MB (st_blocks * 512 of the saved file).
+// filling 999 frames or opening), disk_MB (st_blocks * 512 of the saved file),
+// delete_old_ms (removing the previous file before a save, not in the time:
+// a sparse file has about four extents per frame, and on a file system that
+// discards freed blocks online each extent costs a discard).
 #include "demo/CrankRecording.h"
 #include "history/FrameHistory.h"
 #include "history/WaveformFile.h"
@@ -13,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -60,6 +64,16 @@ double diskMB(const fs::path& p)
     if (::stat(p.c_str(), &st) != 0)
         return 0;
     return static_cast<double>(st.st_blocks) * 512.0 / 1e6;
+}
+
+// Removes a file and returns how long that took in milliseconds.
+double removeTimed(const fs::path& p)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    std::error_code ec;
+    fs::remove(p, ec);
+    ::sync();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
 fs::path benchDir()
@@ -191,10 +205,17 @@ void BM_Save_Sparse(benchmark::State& state)
     const int frames = static_cast<int>(state.range(0));
     const FrameHistory h = historyOf(frames);
     const fs::path file = benchDir() / "sparse.wfd";
-    for (auto _ : state)
+    double deleteMs = 0;
+    for (auto _ : state) {
+        // Replacing a file also frees the old one; that is measured apart.
+        state.PauseTiming();
+        deleteMs = removeTimed(file);
+        state.ResumeTiming();
         if (!SaveScopeWaveForm(file, h))
             state.SkipWithError("save failed");
+    }
     state.counters["disk_MB"] = diskMB(file);
+    state.counters["delete_old_ms"] = deleteMs;
 }
 BENCHMARK(BM_Save_Sparse)->Arg(3)->Arg(999)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -203,7 +224,11 @@ void BM_Save_Plain(benchmark::State& state)
     const int frames = static_cast<int>(state.range(0));
     const std::vector<std::uint8_t>& image = plainImage(frames);
     const fs::path file = benchDir() / "plain.wfd";
+    double deleteMs = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        deleteMs = removeTimed(file);
+        state.ResumeTiming();
         const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         std::size_t done = 0;
         while (fd >= 0 && done < image.size()) {
@@ -218,6 +243,7 @@ void BM_Save_Plain(benchmark::State& state)
             ::close(fd);
     }
     state.counters["disk_MB"] = diskMB(file);
+    state.counters["delete_old_ms"] = deleteMs;
 }
 BENCHMARK(BM_Save_Plain)->Arg(3)->Arg(999)->Unit(benchmark::kMillisecond)->Iterations(5);
 
