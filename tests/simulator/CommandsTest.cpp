@@ -62,6 +62,8 @@ struct SettingCase {
     Bytes replyData;
 };
 
+void PrintTo(const SettingCase& c, std::ostream* os) { *os << c.name; }
+
 class SimSettings : public SimHarness, public ::testing::WithParamInterface<SettingCase> {};
 
 TEST_P(SimSettings, RepliesWithTheAppliedValue)
@@ -173,9 +175,9 @@ TEST_F(SimCommands, CountsAndTracesWhatItReceives)
 {
     SimOptions o;
     o.trace = true;
-    startSim(o);
     std::ostringstream log;
-    server->setTraceStream(&log);
+    traceTo = &log;
+    startSim(o);
     command("SD", {0, 3, 5, 7});
     command("SM", {9});
     command("GN");
@@ -186,6 +188,7 @@ TEST_F(SimCommands, CountsAndTracesWhatItReceives)
     EXPECT_EQ(server->count("GN"), 1);
     EXPECT_NE(log.str().find("SD 00 03 05 07 -> SD 00 03 05 07"), std::string::npos) << log.str();
     EXPECT_NE(log.str().find("SM 09 -> EP"), std::string::npos) << log.str();
+    EXPECT_NE(log.str().find("connected"), std::string::npos) << log.str();
 }
 
 } // namespace

@@ -45,6 +45,8 @@ struct FailCase {
     std::uint8_t errorType;
 };
 
+void PrintTo(const FailCase& c, std::ostream* os) { *os << c.arg; }
+
 class SimFailCommand : public SimFaults, public ::testing::WithParamInterface<FailCase> {};
 
 TEST_P(SimFailCommand, AnswersTheChosenCommandWithTheError)

@@ -243,6 +243,8 @@ struct TriggerCase {
     std::uint16_t pre;
 };
 
+void PrintTo(const TriggerCase& c, std::ostream* os) { *os << c.name; }
+
 class SimTrigger : public SimRecords, public ::testing::WithParamInterface<TriggerCase> {};
 
 TEST_P(SimTrigger, PlacesTheCrossingAtThePreTriggerIndex)
@@ -272,8 +274,9 @@ TEST_P(SimTrigger, PlacesTheCrossingAtThePreTriggerIndex)
         // At 1 µs per sample the signals move 0.025 V to 0.045 V per sample.
         EXPECT_GT(sign * (v[p + 40] - level), 0.5) << "round " << round;
         EXPECT_NEAR(v[p], level, 0.35);
-        if (p >= 40)
+        if (p >= 40) {
             EXPECT_LT(sign * (v[p - 40] - level), -0.5);
+        }
     }
 }
 

@@ -91,6 +91,8 @@ protected:
         options.listenHost = "127.0.0.1";
         options.listenPort = 0;
         server = std::make_unique<SimServer>(loop, std::move(options));
+        if (traceTo)
+            server->setTraceStream(traceTo);
         std::string error;
         ASSERT_TRUE(server->start(error)) << error;
         ASSERT_TRUE(client.connectTo(server->port()));
@@ -171,6 +173,7 @@ protected:
     std::unique_ptr<SimServer> server;
     FrameClient client;
     std::string greeting_;
+    std::ostream* traceTo = nullptr; // where the trace goes (set before startSim)
 };
 
 } // namespace orv::sim::testing
