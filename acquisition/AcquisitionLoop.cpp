@@ -41,7 +41,7 @@ void AcquisitionLoop::ButtonStartClick()
 void AcquisitionLoop::ButtonStopClick()
 {
     if (f.Starting) {
-        f.controls.setVisible("Label2", false);
+        f.showCylinderIndicator(false);
         f.Stopping = true;
         f.controls.setVisible("ImageStop", false);
         f.showWaitAnimation();
@@ -153,7 +153,7 @@ void AcquisitionLoop::run(bool demo)
         f.timebase.TPSChange();
     f.SetAxis(0, f.disp.XGrid);
     // 8.
-    f.controls.setVisible("Label2", f.Scope.ScopeMode == DISTRIBUTOR_CONVENTIONAL);
+    f.showCylinderIndicator(f.Scope.ScopeMode == DISTRIBUTOR_CONVENTIONAL);
     // 9.
     if (f.Scope.ScopeMode == CONTINUOUS)
         rollLoop(demo);

@@ -48,7 +48,7 @@ bool BufferProcessing::GetOneBuffer()
     }
     // 3.
     if (f.Scope.ScopeMode == DISTRIBUTOR_CONVENTIONAL)
-        f.controls.setCaption("Label2", f.SynchStatus == 1 ? "1" : "?");
+        setCylinderOneStatus(f.chart, f.SynchStatus);
 
     // 4. read the record in chunks of at most SIZValue bytes
     const int total = f.Scope.BufferSize;

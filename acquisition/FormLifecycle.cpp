@@ -33,7 +33,7 @@ void ScopeForm::FormCreate()
     controls.setVisible("ConnectAnimate", false);
     controls.setVisible("ImageStop", false);
     controls.setVisible("WaitAnimation", false);
-    controls.setVisible("Label2", false);
+    showCylinderIndicator(false);
     Timer2->setEnabled(true);
 }
 

@@ -2,6 +2,8 @@
 // place where every deferred request gets its action.
 #include "acquisition/ScopeForm.h"
 
+#include "shell/KeyTable.h"
+
 #include <string>
 
 namespace orv {
@@ -152,6 +154,74 @@ void ScopeForm::controlEvent(std::string_view name, ControlEvent event)
         return history.ImageLastMouseUp();
     if (click && name == "WaveFormPanel")
         return history.WaveFormPanelClick();
+}
+
+} // namespace orv
+
+namespace orv {
+
+void ScopeForm::FormKeyDown(int& key, ShiftState shift)
+{
+    KeyConditions c;
+    c.connected = ScopeConnected;
+    c.probePanelVisible = controls.find("PanelChanelMode") && controls.visible("PanelChanelMode");
+    c.automotivePanelVisible = controls.find("PanelScopeMode") && controls.visible("PanelScopeMode");
+    c.zoomRectangleShown = chart.series[SeriesZoomArea].active && !chart.series[SeriesZoomArea].points.empty();
+    c.zoomBarVisible = controls.find("PanelZoomMove") && controls.visible("PanelZoomMove");
+    c.channelColumnEnabled = controls.enabled("ChannelBox");
+    for (int k = 1; k <= 4; ++k) {
+        const std::string box = std::string("Ch") + char('A' + k - 1) + "Box";
+        bool enabled = controls.enabled(box);
+        if (k == 1)
+            enabled = enabled && controls.enabled("ImageACheck");
+        c.channelBoxEnabled[static_cast<std::size_t>(k - 1)] = enabled;
+        c.channelOn[static_cast<std::size_t>(k - 1)] = chChecked(k);
+    }
+    c.triggerBoxEnabled = controls.enabled("TriggerBox");
+    c.selectedChannel = ChannelKey;
+    c.startShowing = controls.visible("ImageStart");
+
+    const KeyRoute route = routeKey(key, shift, c);
+    const int k = route.channel;
+    switch (route.action) {
+    case KeyAction::Close:
+        controls.windowCloseRequested = true;
+        controls.touch();
+        break;
+    case KeyAction::TimeMinus: timebase.TimeMinus(); break;
+    case KeyAction::TimePlus: timebase.TimePlus(); break;
+    case KeyAction::NextChannel:
+        ChannelChange = false;
+        controlEvent(std::string("Image") + char('A' + k - 1) + "Key", ControlEvent::Click);
+        break;
+    case KeyAction::PanelKeyClick:
+        controlEvent(std::string("Image") + char('A' + k - 1) + "Key", ControlEvent::Click);
+        break;
+    case KeyAction::Syn: trigger.Syn(k); break;
+    case KeyAction::CheckClick: timebase.ChCheckClick(k); break;
+    case KeyAction::ChPlus: timebase.ChPlus(k); break;
+    case KeyAction::ChMinus: timebase.ChMinus(k); break;
+    case KeyAction::ButtonStartClick: acquisition.ButtonStartClick(); break;
+    case KeyAction::ButtonStopClick: acquisition.ButtonStopClick(); break;
+    case KeyAction::TrigRisingPlusClick: trigger.TrigRisingPlusClick(); break;
+    case KeyAction::TrigRisingMinusClick: trigger.TrigRisingMinusClick(); break;
+    case KeyAction::TrigFallingPlusClick: trigger.TrigFallingPlusClick(); break;
+    case KeyAction::TrigFallingMinusClick: trigger.TrigFallingMinusClick(); break;
+    case KeyAction::TrigPlusClick: trigger.TrigPlusClick(); break;
+    case KeyAction::TrigMinusClick: trigger.TrigMinusClick(); break;
+    case KeyAction::TresPlusClick: trigger.TresPlusClick(); break;
+    case KeyAction::TresMinusClick: trigger.TresMinusClick(); break;
+    case KeyAction::TrigNoneClick: trigger.TrigNoneClick(); break;
+    case KeyAction::TrigAutoClick: trigger.TrigAutoClick(); break;
+    case KeyAction::TrigSingleClick: trigger.TrigSingleClick(); break;
+    case KeyAction::PanelFastClick: timebase.PanelFastClick(); break;
+    case KeyAction::PanelSlowClick: timebase.PanelSlowClick(); break;
+    default:
+        // Help, probe and automotive panels, and the zoom keys belong to
+        // features that are not part of this window yet: the key is ignored.
+        break;
+    }
+    key = 0;
 }
 
 } // namespace orv

@@ -68,7 +68,6 @@ void HistoryView::becomeBrowsable()
     p.color = kBrowsingColour;
     p.bevel = Bevel::Lowered;
     p.cursor = Cursor::Hand;
-    showCounter(impl_->ring.CurrentWaveFrame);
     WaveStart = true;
 }
 

@@ -8,7 +8,8 @@ namespace orv {
 
 ScopeForm::ScopeForm(FormPorts ports, FormOptions opts)
     : loop(ports.loop), tcp(ports.tcp), dialogs(ports.dialogs), settings(ports.settings), textMeasure(ports.text),
-      options(std::move(opts)), link(loop, tcp), connection(*this), acquisition(*this), buffers(*this),
+      options(std::move(opts)), link(loop, tcp),
+      axes(AxisInputs{&chart, &Scope, &disp, &link.AChannelDividersAll, {}, {}}), connection(*this), acquisition(*this), buffers(*this),
       timebase(*this), trigger(*this), channelOptions(*this), defaults(*this), history(*this)
 {
     tcp.setHost(options.host);
@@ -27,6 +28,7 @@ ScopeForm::ScopeForm(FormPorts ports, FormOptions opts)
     Timer7->setOnTick([this] { acquisition.Timer7Timer(); });
     Timer9->setOnTick([this] { timebase.Timer9Timer(); });
 
+    axes.installAxisTitles();
     registerRequestActions();
     FormCreate();
 }

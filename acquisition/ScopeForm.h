@@ -15,6 +15,7 @@
 #include "acquisition/Requests.h"
 #include "acquisition/TimebaseControls.h"
 #include "acquisition/TriggerControls.h"
+#include "display/ChartAxes.h"
 #include "display/ChartModel.h"
 #include "display/DisplayState.h"
 #include "link/ScopeLink.h"
@@ -66,6 +67,7 @@ public:
     Controls controls;
     ChartModel chart;
     DisplayState disp;
+    ChartAxes axes;
     FormTexts texts;
 
     // ---- configuration -------------------------------------------------------
@@ -178,6 +180,8 @@ public:
     void ClearChartValues();
     void FormResize();
     void clearTraces(); // series 0..3
+    // The cylinder-one indicator on the chart (Label2).
+    void showCylinderIndicator(bool on);
     // The Start and Stop pictures and the wait animation.
     void showWaitAnimation();
     void hideWaitAnimation();

@@ -48,9 +48,16 @@ void TimebaseControls::TPSChange()
     }
     if (f.TPSChangeGo)
         return;
-    const bool boxEnabled = f.controls.enabled("ChannelBox");
-    if (!((boxEnabled || f.AutomotiveMode) && f.ScopeConnected && !f.history.WaveOpened))
+    if (!(f.ScopeConnected && !f.history.WaveOpened))
         return;
+    if (!f.controls.enabled("ChannelBox") && !f.AutomotiveMode) {
+        // The channel box rests after the previous change: the new settings
+        // go out when it comes back (Timer9Timer), so that what the controls
+        // show is what the instrument does.
+        tpsChangeWaiting_ = true;
+        return;
+    }
+    tpsChangeWaiting_ = false;
 
     f.TPSChangeGo = true;
     f.controls.setEnabled("ChannelBox", false);
@@ -322,6 +329,13 @@ void TimebaseControls::Timer9Timer()
 {
     f.controls.setEnabled("ChannelBox", true);
     f.Timer9->setEnabled(false);
+    if (tpsChangeWaiting_) {
+        tpsChangeWaiting_ = false;
+        if (f.Starting)
+            f.requests.raise(Request::TPSChangeCritical);
+        else
+            TPSChange();
+    }
 }
 
 // ---- mouse events --------------------------------------------------------------

@@ -93,6 +93,7 @@ private:
 
     ScopeForm& f;
     int newSource_ = 0; // source chosen by the last SetChCheck that cleared the trigger channel
+    bool tpsChangeWaiting_ = false; // a timebase change came while the channel box rested
 };
 
 } // namespace orv
