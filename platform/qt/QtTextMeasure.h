@@ -1,0 +1,26 @@
+// TextMeasure on QFontMetrics.  A family the system lacks ("Tahoma" on Linux)
+// falls back to the system's closest font at the same pixel size.
+#pragma once
+
+#include "platform/TextMeasure.h"
+
+#include <QFontMetrics>
+
+#include <map>
+#include <tuple>
+
+namespace orv {
+
+class QtTextMeasure final : public TextMeasure {
+public:
+    int width(const std::string& utf8Text, const FontSpec& font) const override;
+    int height(const FontSpec& font) const override;
+
+    static QFont toQFont(const FontSpec& font);
+
+private:
+    const QFontMetrics& metrics(const FontSpec& font) const;
+    mutable std::map<std::tuple<std::string, int, bool>, QFontMetrics> cache_;
+};
+
+} // namespace orv

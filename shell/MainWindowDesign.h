@@ -1,0 +1,22 @@
+// The main window's controls as designed: their state before the window's
+// creation handler runs (pictures, fixed captions, what is hidden at first).
+// The window logic loads it into its Controls model once, before anything else
+// touches the model; the view then renders whatever the logic makes of it.
+#pragma once
+
+#include <cstdint>
+
+namespace orv {
+
+class Controls;
+
+// Colour values (red in the low byte).
+inline constexpr std::uint32_t ColorBtnFace = 0xFF00000F; // the system's button face
+inline constexpr std::uint32_t ColorWindow = 0xFF000005;  // the system's window colour
+inline constexpr std::uint32_t ColorBlack = 0x000000;
+inline constexpr std::uint32_t ColorGray = 0x808080;      // "medium grey" of switched-off labels
+inline constexpr std::uint32_t ColorWhite = 0xFFFFFF;
+
+void loadMainWindowDesign(Controls& controls);
+
+} // namespace orv
