@@ -91,7 +91,7 @@ Signals Instrument::activeSignals() const
     for (int k = 0; k < 4; ++k) {
         if (setup_.signalGiven[k])
             continue;
-        SignalSpec ig;
+        InputSignal ig;
         ig.kind = SignalKind::Ignition;
         ig.cylinder = config_.mode == DISTRIBUTOR_CONVENTIONAL ? 0 : k + 1;
         s[k] = ig;

@@ -12,7 +12,7 @@ namespace {
 // Raw sample of `signal` (noise drawn for input `input`) converted through the
 // range and calibration of `channel`.
 std::uint8_t rawAt(const InstrumentConfig& config, const InstrumentFamily& family, const SimCalibration& cal,
-                   const SignalSpec& signal, int input, int channel, double t)
+                   const InputSignal& signal, int input, int channel, double t)
 {
     const int range = config.ranges[channel - 1];
     return cal.rawFromVolts(channel, range, family.fullScale(range), signalValue(signal, input, t));
@@ -36,7 +36,7 @@ TriggerResult searchTrigger(const InstrumentConfig& config, const InstrumentFami
     const double hysteresis = 0.01 * fs;
     const double wait = config.timeLimit > 0 ? config.timeLimit * 1e-6 : kDefaultTriggerWait;
     const long long last = std::min(kMaxSearchSamples, pre + std::max<long long>(1, std::llround(wait / dt)));
-    const SignalSpec& s = signals[source - 1];
+    const InputSignal& s = signals[source - 1];
     const bool rising = config.slope == 1;
     bool armed = false;
     for (long long k = 0; k <= last; ++k) {
@@ -99,7 +99,7 @@ TakenRecord distributor(const InstrumentConfig& config, const InstrumentFamily& 
     std::array<int, 4> sources{1, 2, 3, 4};
     if (config.mode == DISTRIBUTOR_CONVENTIONAL) {
         sources = {1, 1, 1, 1};
-        const SignalSpec& coil = signals[0];
+        const InputSignal& coil = signals[0];
         SignalEvent e;
         bool ok = nextEvent(coil, t0 + lead * dt, horizon, e);
         const bool wantOne = marksCylinderOne(coil);

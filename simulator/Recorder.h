@@ -28,7 +28,7 @@ struct TakenRecord {
 inline constexpr double kDefaultTriggerWait = 0.2;
 inline constexpr long long kMaxSearchSamples = 4'000'000;
 
-using Signals = std::array<SignalSpec, 4>;
+using Signals = std::array<InputSignal, 4>;
 
 // Takes a record requested at signal time t0.
 TakenRecord takeRecord(const InstrumentConfig& config, const InstrumentFamily& family, const Signals& signals,

@@ -26,9 +26,9 @@ constexpr KindName kKinds[] = {
     {SignalKind::Ignition, "ignition"},
 };
 
-SignalSpec defaultsFor(SignalKind kind)
+InputSignal defaultsFor(SignalKind kind)
 {
-    SignalSpec s;
+    InputSignal s;
     s.kind = kind;
     switch (kind) {
     case SignalKind::Dc:
@@ -46,7 +46,7 @@ SignalSpec defaultsFor(SignalKind kind)
 
 // Base frequency in Hz of the signal's own period (the firing interval for
 // ignition, one revolution for the crank, one engine cycle for the injector).
-double baseFrequency(const SignalSpec& s)
+double baseFrequency(const InputSignal& s)
 {
     switch (s.kind) {
     case SignalKind::Sine:
@@ -67,11 +67,11 @@ double baseFrequency(const SignalSpec& s)
 }
 
 // Position in periods: whole part = event number, fraction = place in the period.
-double periods(const SignalSpec& s, double t) { return t * baseFrequency(s) + s.phase / 360.0; }
+double periods(const InputSignal& s, double t) { return t * baseFrequency(s) + s.phase / 360.0; }
 
 long long positiveMod(long long a, long long m) { return ((a % m) + m) % m; }
 
-double crank(const SignalSpec& s, double t)
+double crank(const InputSignal& s, double t)
 {
     const double u = periods(s, t);
     const double rev = u - std::floor(u);
@@ -93,7 +93,7 @@ double crank(const SignalSpec& s, double t)
     return -1.6 * a * std::sin(kTwoPi * g);
 }
 
-double injector(const SignalSpec& s, double t)
+double injector(const InputSignal& s, double t)
 {
     const double f = baseFrequency(s);
     const double u = periods(s, t);
@@ -113,7 +113,7 @@ double injector(const SignalSpec& s, double t)
     return v;
 }
 
-double ignitionFiring(const SignalSpec& s, double tau, int cylinder)
+double ignitionFiring(const InputSignal& s, double tau, int cylinder)
 {
     const double pk = s.peak * (1.0 + 0.06 * std::sin(1.7 * cylinder + 0.5));
     constexpr double rise = 25e-6;
@@ -133,7 +133,7 @@ double ignitionFiring(const SignalSpec& s, double tau, int cylinder)
     return 1.5 * s.burn * std::exp(-r / 0.4e-3) * std::cos(kTwoPi * 4000.0 * r);
 }
 
-double ignition(const SignalSpec& s, double t)
+double ignition(const InputSignal& s, double t)
 {
     const double f = baseFrequency(s);
     const double u = periods(s, t);
@@ -196,7 +196,7 @@ std::vector<std::string_view> splitOn(std::string_view text, char sep)
     }
 }
 
-bool setParameter(SignalSpec& s, std::string_view key, double v, std::string& error)
+bool setParameter(InputSignal& s, std::string_view key, double v, std::string& error)
 {
     auto need = [&](bool ok, const char* what) {
         if (!ok)
@@ -260,7 +260,7 @@ const char* kindName(SignalKind kind)
     return "?";
 }
 
-bool parseSignalSpec(std::string_view text, SignalSpec& out, std::string& error)
+bool parseInputSignal(std::string_view text, InputSignal& out, std::string& error)
 {
     const auto parts = splitOn(text, ',');
     const KindName* found = nullptr;
@@ -271,7 +271,7 @@ bool parseSignalSpec(std::string_view text, SignalSpec& out, std::string& error)
         error = "unknown signal kind \"" + std::string(parts[0]) + "\"";
         return false;
     }
-    SignalSpec s = defaultsFor(found->kind);
+    InputSignal s = defaultsFor(found->kind);
     for (std::size_t i = 1; i < parts.size(); ++i) {
         const std::size_t eq = parts[i].find('=');
         double v = 0;
@@ -294,7 +294,7 @@ bool parseSignalSpec(std::string_view text, SignalSpec& out, std::string& error)
     return true;
 }
 
-double cleanValue(const SignalSpec& s, double t)
+double cleanValue(const InputSignal& s, double t)
 {
     switch (s.kind) {
     case SignalKind::Dc:
@@ -321,13 +321,13 @@ double cleanValue(const SignalSpec& s, double t)
     return 0.0;
 }
 
-double signalValue(const SignalSpec& s, int channel, double t)
+double signalValue(const InputSignal& s, int channel, double t)
 {
     const double v = cleanValue(s, t);
     return s.noise > 0 ? v + s.noise * gaussian(channel, t) : v;
 }
 
-bool nextEvent(const SignalSpec& s, double t, double horizon, SignalEvent& out)
+bool nextEvent(const InputSignal& s, double t, double horizon, SignalEvent& out)
 {
     const double f = baseFrequency(s);
     if (f <= 0)
@@ -349,6 +349,6 @@ bool nextEvent(const SignalSpec& s, double t, double horizon, SignalEvent& out)
     return true;
 }
 
-bool marksCylinderOne(const SignalSpec& s) { return s.kind == SignalKind::Ignition && s.sync; }
+bool marksCylinderOne(const InputSignal& s) { return s.kind == SignalKind::Ignition && s.sync; }
 
 } // namespace orv::sim

@@ -22,7 +22,7 @@ enum class SignalKind {
 };
 
 // One input's signal.  Fields a kind does not use are ignored.
-struct SignalSpec {
+struct InputSignal {
     SignalKind kind = SignalKind::Sine;
     double freq = 1000.0;   // Hz: sine, square, triangle
     double amp = 5.0;       // V peak: sine, triangle; crank-inductive at 1000 rpm
@@ -51,14 +51,14 @@ const char* kindName(SignalKind kind);
 
 // Parses "KIND[,key=value...]" (kinds: dc, sine, square, triangle, crank-hall,
 // crank-inductive, injector, ignition).  Returns false with a message on error.
-bool parseSignalSpec(std::string_view text, SignalSpec& out, std::string& error);
+bool parseInputSignal(std::string_view text, InputSignal& out, std::string& error);
 
 // The noise-free waveform in volts at time t.
-double cleanValue(const SignalSpec& s, double t);
+double cleanValue(const InputSignal& s, double t);
 
 // The waveform with its noise; the noise is a fixed function of the channel and
 // the time in whole nanoseconds, so the same instant always reads the same.
-double signalValue(const SignalSpec& s, int channel, double t);
+double signalValue(const InputSignal& s, int channel, double t);
 
 // A repeating event of the signal (a spark, an injection, the crank gap, the
 // start of a period) at or after t.  `cylinder` is 0 for cylinder one.
@@ -67,10 +67,10 @@ struct SignalEvent {
     int cylinder = 0;
 };
 // False when the signal has no events (dc) or none within `horizon` seconds.
-bool nextEvent(const SignalSpec& s, double t, double horizon, SignalEvent& out);
+bool nextEvent(const InputSignal& s, double t, double horizon, SignalEvent& out);
 
 // Whether the signal tells which event belongs to cylinder one (an ignition
 // signal with its cylinder-one pickup).
-bool marksCylinderOne(const SignalSpec& s);
+bool marksCylinderOne(const InputSignal& s);
 
 } // namespace orv::sim

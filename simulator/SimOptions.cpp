@@ -150,16 +150,16 @@ ParseOutcome parseSimOptions(int argc, const char* const* argv, SimOptions& out,
             out.instrument.major = static_cast<std::uint8_t>(*major);
             out.instrument.minor = static_cast<std::uint8_t>(*minor);
         } else if (name == "--signal") {
-            std::string_view ch, spec;
+            std::string_view ch, desc;
             if (!value(v))
                 return ParseOutcome::Error;
-            if (!splitPair(v, '=', ch, spec) || ch.size() != 1)
+            if (!splitPair(v, '=', ch, desc) || ch.size() != 1)
                 return bad(v, "expected CH=KIND[,key=value...]");
             const int k = std::toupper(static_cast<unsigned char>(ch[0])) - 'A';
             if (k < 0 || k > 3)
                 return bad(v, "the channel is A, B, C or D");
             std::string why;
-            if (!parseSignalSpec(spec, out.instrument.signals[k], why))
+            if (!parseInputSignal(desc, out.instrument.signals[k], why))
                 return bad(v, why.c_str());
             out.instrument.signalGiven[k] = true;
         } else if (name == "--instant") {

@@ -11,16 +11,16 @@ using namespace orv::sim;
 
 namespace {
 
-SignalSpec spec(const char* text)
+InputSignal parsed(const char* text)
 {
-    SignalSpec s;
+    InputSignal s;
     std::string error;
-    EXPECT_TRUE(parseSignalSpec(text, s, error)) << text << ": " << error;
+    EXPECT_TRUE(parseInputSignal(text, s, error)) << text << ": " << error;
     return s;
 }
 
 // Samples the noise-free signal over [t0, t0 + span) every dt.
-std::vector<double> trace(const SignalSpec& s, double t0, double span, double dt)
+std::vector<double> trace(const InputSignal& s, double t0, double span, double dt)
 {
     std::vector<double> v;
     for (double t = t0; t < t0 + span; t += dt)
@@ -30,7 +30,7 @@ std::vector<double> trace(const SignalSpec& s, double t0, double span, double dt
 
 TEST(SimSignals, HallCrankShowsItsTeethAndTheGap)
 {
-    const SignalSpec s = spec("crank-hall,rpm=600,teeth=60,missing=2,high=5,low=0");
+    const InputSignal s = parsed("crank-hall,rpm=600,teeth=60,missing=2,high=5,low=0");
     const double dt = 2e-6;
     // One revolution, starting in the gap before tooth 0 (at t = 0).
     std::vector<double> v = trace(s, -0.001, 0.1, dt);
@@ -50,14 +50,14 @@ TEST(SimSignals, HallCrankShowsItsTeethAndTheGap)
 
 TEST(SimSignals, InductiveCrankGrowsWithSpeedAndSwingsWideAtTheGap)
 {
-    auto peak = [](const SignalSpec& s, double from, double to) {
+    auto peak = [](const InputSignal& s, double from, double to) {
         double m = 0;
         for (double t = from; t < to; t += 1e-6)
             m = std::max(m, std::abs(cleanValue(s, t)));
         return m;
     };
-    const SignalSpec slow = spec("crank-inductive,rpm=1000,amp=2");
-    const SignalSpec fast = spec("crank-inductive,rpm=3000,amp=2");
+    const InputSignal slow = parsed("crank-inductive,rpm=1000,amp=2");
+    const InputSignal fast = parsed("crank-inductive,rpm=3000,amp=2");
     const double revSlow = 0.06;
     EXPECT_NEAR(peak(slow, 0, revSlow * 0.9), 2.0, 0.01);                       // the teeth
     EXPECT_NEAR(peak(fast, 0, revSlow / 3 * 0.9), 6.0, 0.03);
@@ -69,7 +69,7 @@ TEST(SimSignals, InductiveCrankGrowsWithSpeedAndSwingsWideAtTheGap)
 
 TEST(SimSignals, InjectorIsPulledLowThenSpikes)
 {
-    const SignalSpec s = spec("injector,rpm=1200,width=2.5,battery=14,spike=65");
+    const InputSignal s = parsed("injector,rpm=1200,width=2.5,battery=14,spike=65");
     const double cycle = 0.1; // 120 / 1200 s
     const std::vector<double> v = trace(s, 0.0, cycle, 1e-6);
     int lowSamples = 0;
@@ -82,7 +82,7 @@ TEST(SimSignals, InjectorIsPulledLowThenSpikes)
 
 TEST(SimSignals, IgnitionFiresEveryCylinderOrOnlyItsOwn)
 {
-    auto firings = [](const SignalSpec& s, double span) {
+    auto firings = [](const InputSignal& s, double span) {
         int n = 0;
         double prev = 0;
         for (double t = 0; t < span; t += 2e-6) {
@@ -93,12 +93,12 @@ TEST(SimSignals, IgnitionFiresEveryCylinderOrOnlyItsOwn)
         return n;
     };
     const double cycle = 120.0 / 1500; // two revolutions
-    EXPECT_EQ(firings(spec("ignition,rpm=1500,cylinders=4,peak=16"), cycle), 4);
-    EXPECT_EQ(firings(spec("ignition,rpm=1500,cylinders=6,peak=16"), cycle), 6);
-    EXPECT_EQ(firings(spec("ignition,rpm=1500,cylinders=4,cylinder=3,peak=16"), cycle), 1);
+    EXPECT_EQ(firings(parsed("ignition,rpm=1500,cylinders=4,peak=16"), cycle), 4);
+    EXPECT_EQ(firings(parsed("ignition,rpm=1500,cylinders=6,peak=16"), cycle), 6);
+    EXPECT_EQ(firings(parsed("ignition,rpm=1500,cylinders=4,cylinder=3,peak=16"), cycle), 1);
 
     // Firing line, then the spark line near the burn voltage for the burn time.
-    const SignalSpec s = spec("ignition,rpm=1500,peak=16,burn=3,burn-time=1.2");
+    const InputSignal s = parsed("ignition,rpm=1500,peak=16,burn=3,burn-time=1.2");
     SignalEvent e;
     ASSERT_TRUE(nextEvent(s, 0.001, 1.0, e));
     double top = 0;
@@ -114,7 +114,7 @@ TEST(SimSignals, IgnitionFiresEveryCylinderOrOnlyItsOwn)
 
 TEST(SimSignals, IgnitionEventsNameTheirCylinder)
 {
-    const SignalSpec s = spec("ignition,rpm=1200,cylinders=4");
+    const InputSignal s = parsed("ignition,rpm=1200,cylinders=4");
     const double interval = 120.0 / 1200 / 4;
     SignalEvent e;
     ASSERT_TRUE(nextEvent(s, 2.5 * interval, 1.0, e));
@@ -122,21 +122,21 @@ TEST(SimSignals, IgnitionEventsNameTheirCylinder)
     EXPECT_EQ(e.cylinder, 3);
     ASSERT_TRUE(nextEvent(s, e.time + 1e-6, 1.0, e));
     EXPECT_EQ(e.cylinder, 0);
-    const SignalSpec coil2 = spec("ignition,rpm=1200,cylinders=4,cylinder=2");
+    const InputSignal coil2 = parsed("ignition,rpm=1200,cylinders=4,cylinder=2");
     ASSERT_TRUE(nextEvent(coil2, 2.5 * interval, 1.0, e));
     EXPECT_NEAR(e.time, 5 * interval, 1e-12);
     EXPECT_EQ(e.cylinder, 1);
-    EXPECT_FALSE(nextEvent(spec("dc,level=2"), 0, 1.0, e));
+    EXPECT_FALSE(nextEvent(parsed("dc,level=2"), 0, 1.0, e));
 }
 
 TEST(SimSignals, PeriodicShapes)
 {
-    const SignalSpec sine = spec("sine,freq=50,amp=3,offset=1");
+    const InputSignal sine = parsed("sine,freq=50,amp=3,offset=1");
     EXPECT_NEAR(cleanValue(sine, 0.005), 4.0, 1e-9);
-    const SignalSpec sq = spec("square,freq=100,low=-1,high=4,duty=0.3");
+    const InputSignal sq = parsed("square,freq=100,low=-1,high=4,duty=0.3");
     EXPECT_EQ(cleanValue(sq, 0.0029), 4.0);
     EXPECT_EQ(cleanValue(sq, 0.0031), -1.0);
-    const SignalSpec tri = spec("triangle,freq=10,amp=2");
+    const InputSignal tri = parsed("triangle,freq=10,amp=2");
     EXPECT_NEAR(cleanValue(tri, 0.0), -2.0, 1e-9);
     EXPECT_NEAR(cleanValue(tri, 0.05), 2.0, 1e-9);
     EXPECT_NEAR(cleanValue(tri, 0.075), 0.0, 1e-9);
@@ -144,7 +144,7 @@ TEST(SimSignals, PeriodicShapes)
 
 TEST(SimSignals, NoiseIsGaussianAndRepeatableInTime)
 {
-    const SignalSpec s = spec("dc,level=1,noise=0.1");
+    const InputSignal s = parsed("dc,level=1,noise=0.1");
     double sum = 0, sq = 0;
     const int n = 20000;
     for (int i = 0; i < n; ++i) {
@@ -160,12 +160,12 @@ TEST(SimSignals, NoiseIsGaussianAndRepeatableInTime)
 
 TEST(SimSignals, RejectsMalformedDescriptions)
 {
-    SignalSpec s;
+    InputSignal s;
     std::string error;
     for (const char* bad : {"sawtooth", "sine,freq", "sine,freq=abc", "sine,freq=-1", "sine,colour=3",
                             "crank-hall,teeth=10,missing=10", "ignition,cylinders=4,cylinder=5", "square,duty=1",
                             "ignition,sync=2", "sine,freq=nan"}) {
-        EXPECT_FALSE(parseSignalSpec(bad, s, error)) << bad;
+        EXPECT_FALSE(parseInputSignal(bad, s, error)) << bad;
         EXPECT_FALSE(error.empty());
     }
 }
