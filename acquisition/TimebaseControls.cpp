@@ -285,7 +285,11 @@ void TimebaseControls::SetScope(const TScope& config, int mode)
         f.controls.setPicture("ImageLabScope", !preset && f.Scope.ScopeMode == UNIVERSAL_SCOPE ? 1 : 0);
         f.controls.setPicture("ImageUninterrupted", !preset && f.Scope.ScopeMode == CONTINUOUS ? 6 : 5);
         if (!preset)
-            f.controls.setCaption("ScopeModeBox", f.texts.lblScopeMode);
+            f.Form1ModeCaption.clear();
+        std::string caption = f.texts.lblScopeMode;
+        if (!f.Form1ModeCaption.empty())
+            caption += ": " + f.Form1ModeCaption + "-" + text(f.Scope.ChannelA.ChannelType.Name);
+        f.controls.setCaption("ScopeModeBox", caption);
     }
 
     if (!f.DemoMode) {

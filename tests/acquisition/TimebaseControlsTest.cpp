@@ -463,5 +463,43 @@ TEST_F(TimebaseControlsTest, ChannelBoxEnableSwitchesTheBoxesAndPictures)
     EXPECT_EQ(form->controls["ImageOpen"].cursor, Cursor::Hand);
 }
 
+TEST_F(TimebaseControlsTest, DemoSourceTakesEverySettingWithoutTraffic)
+{
+    createForm(9, /*demo=*/true);
+    ASSERT_TRUE(loop.runUntil([this] { return form->ScopeConnected; }, 20000));
+    loop.advance(300);
+    ASSERT_TRUE(form->DemoMode);
+
+    scope().TPS.TPSIndex = 9;
+    form->timebase.TPSChange();
+    EXPECT_EQ(form->controls.caption("TPSText"), "5ms");
+    EXPECT_EQ(scope().BufferSize, 5001);
+    EXPECT_EQ(form->disp.Ch1MaxData, 5001);
+    loop.advance(250);
+
+    // Ranges: the family's values are taken as confirmed.
+    form->timebase.ChMinus(1);
+    EXPECT_EQ(orv::text(scope().ChannelA.ValueText), "\u00b110.0V");
+    EXPECT_DOUBLE_EQ(form->link.CurrentchannelDividers[1].ChannelValue, 10.0);
+    EXPECT_TRUE(form->ChDivFlag);
+    loop.advance(250);
+
+    // No double-length records from the demo source.
+    click("TimeDB");
+    EXPECT_EQ(scope().TPS.DoubleBuffer, 1);
+    EXPECT_EQ(form->controls["TimeDB"].fontColor, 0x808080u);
+    loop.advance(250);
+
+    // Trigger settings count as accepted.
+    scope().Trigger.Level = 0.75;
+    form->trigger.SendSynchronisation(0);
+    EXPECT_EQ(form->controls.caption("ThresholdText"), "5.00V"); // ±10 V range
+    EXPECT_TRUE(form->OldScope.Trigger == scope().Trigger);
+    scope().Trigger.PreTrigger = 6000;
+    form->trigger.SendPreTriger();
+    EXPECT_EQ(scope().Trigger.PreTrigger, 4500);
+    EXPECT_DOUBLE_EQ(form->PreTriggerProc, 0.9);
+}
+
 } // namespace
 } // namespace orv::testing
