@@ -150,10 +150,14 @@ TEST(CliCapture, ReadsInChunksAndPutsTheTriggerAtTimeZero)
     EXPECT_EQ(chunks, 15) << "20001 bytes in chunks of 1400";
 }
 
-TEST(CliCapture, DistributorModeWritesFourBlocksAndContinuousModeSingleMeasurements)
+TEST(CliCapture, DoubleLengthDistributorAndContinuousModes)
 {
     SimProcess sim({});
-    CliResult r = runCli(sim.at() + std::vector<std::string>{"capture", "--mode", "conventional"});
+    CliResult r = runCli(sim.at() + std::vector<std::string>{"capture", "--db", "--channels", "2", "--slope", "none"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(lines(r.out).size(), 1u + 10001) << "step 7, two channels, double length";
+
+    r = runCli(sim.at() + std::vector<std::string>{"capture", "--mode", "conventional"});
     ASSERT_EQ(r.status, 0) << r.err;
     auto ls = lines(r.out);
     EXPECT_EQ(ls[0], "record,sample,time_s,A,B,C,D");
