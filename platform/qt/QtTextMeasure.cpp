@@ -1,8 +1,28 @@
 #include "platform/qt/QtTextMeasure.h"
 
+#include <QFile>
+#include <QFontDatabase>
 #include <QStringList>
 
 namespace orv {
+
+void registerTahomaFallback()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    if (QFontDatabase::hasFamily(QStringLiteral("Tahoma")))
+        return;
+    for (const char* file : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"})
+        if (QFile::exists(QString::fromLatin1(file)))
+            QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+}
+
+QtTextMeasure::QtTextMeasure()
+{
+    registerTahomaFallback();
+}
 
 QFont QtTextMeasure::toQFont(const FontSpec& font)
 {

@@ -11,8 +11,14 @@
 
 namespace orv {
 
+// Makes "Tahoma" available where the system lacks it but ships a
+// metric-compatible copy (Debian's fonts-wine), so texts measure and clip as
+// the width budgets expect.  Needs a QGuiApplication; safe to call again.
+void registerTahomaFallback();
+
 class QtTextMeasure final : public TextMeasure {
 public:
+    QtTextMeasure();
     int width(const std::string& utf8Text, const FontSpec& font) const override;
     int height(const FontSpec& font) const override;
 

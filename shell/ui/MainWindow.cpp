@@ -1,5 +1,6 @@
 #include "shell/ui/MainWindow.h"
 
+#include "platform/qt/QtTextMeasure.h"
 #include "shell/ui/KeyMapping.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@ namespace orv::ui {
 MainWindow::MainWindow(Controls& controls, FormEvents& events, ChartModel* chart, QWidget* parent)
     : QMainWindow(parent), model_(controls), events_(events), chartModel_(chart)
 {
+    registerTahomaFallback();
     setObjectName(QStringLiteral("Form1"));
     setMinimumSize(1000, 700);
     resize(1280, 800);

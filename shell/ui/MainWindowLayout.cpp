@@ -342,6 +342,26 @@ QWidget* MainWindow::buildChannelColumn(QWidget* parent)
     for (int ch = 0; ch < 4; ++ch)
         col->body()->addWidget(buildChannelTile(ch, col));
     col->body()->addStretch(1);
+
+    // The chosen measurement.
+    {
+        auto* meas = group("PanelMeasurement", FrameStyle::Tile, col);
+        auto* head = row(meas->body(), 5);
+        auto* ch = text("LabelCh", TextStyle::Big, meas);
+        ch->setFixedWidth(20);
+        head->addWidget(ch);
+        head->addWidget(picture("ImageRealMeasurement", PictureList::Measurement, meas));
+        head->addWidget(text("LabelMeasur", TextStyle::Label, meas, Qt::AlignLeft | Qt::AlignVCenter), 1);
+        meas->body()->addWidget(text("MeasurementReal", TextStyle::Readout, meas));
+        auto* range = row(meas->body(), 4);
+        range->addWidget(text("LabelMin", TextStyle::Small, meas, Qt::AlignLeft | Qt::AlignVCenter));
+        range->addWidget(text("MeasurementMin", TextStyle::Label, meas, Qt::AlignLeft | Qt::AlignVCenter), 1);
+        range->addWidget(text("LabelMax", TextStyle::Small, meas, Qt::AlignLeft | Qt::AlignVCenter));
+        range->addWidget(text("MeasurementMax", TextStyle::Label, meas, Qt::AlignLeft | Qt::AlignVCenter), 1);
+        col->body()->addWidget(meas);
+        col->body()->addSpacing(4);
+    }
+
     auto* tools = row(col->body(), 6);
     tools->addStretch();
     tools->addWidget(picture("ImageSettings", PictureList::Toolbar, col));
@@ -400,32 +420,6 @@ QWidget* MainWindow::buildBottomStrip(QWidget* parent)
         wr->addWidget(picture("ImageNext", PictureList::Navigation, wave));
         wr->addWidget(picture("ImageLast", PictureList::Navigation, wave));
         r->addWidget(wave);
-    }
-    // The chosen measurement.
-    {
-        auto* meas = group("PanelMeasurement", FrameStyle::Group, strip);
-        meas->body()->setContentsMargins(8, 5, 8, 5);
-        auto* mr = row(meas->body(), 6);
-        auto* ch = text("LabelCh", TextStyle::Big, meas);
-        ch->setFixedWidth(22);
-        mr->addWidget(ch);
-        auto* left = column(mr, 1);
-        auto* nameRow = row(left, 4);
-        nameRow->addWidget(picture("ImageRealMeasurement", PictureList::Measurement, meas));
-        nameRow->addWidget(text("LabelMeasur", TextStyle::Small, meas, Qt::AlignLeft | Qt::AlignVCenter), 1);
-        auto* real = text("MeasurementReal", TextStyle::Readout, meas);
-        real->setFixedWidth(96);
-        left->addWidget(real);
-        auto* right = new QGridLayout;
-        right->setHorizontalSpacing(4);
-        right->setVerticalSpacing(2);
-        right->addWidget(text("LabelMin", TextStyle::Small, meas, Qt::AlignRight | Qt::AlignVCenter), 0, 0);
-        right->addWidget(text("MeasurementMin", TextStyle::Label, meas, Qt::AlignRight | Qt::AlignVCenter), 0, 1);
-        right->addWidget(text("LabelMax", TextStyle::Small, meas, Qt::AlignRight | Qt::AlignVCenter), 1, 0);
-        right->addWidget(text("MeasurementMax", TextStyle::Label, meas, Qt::AlignRight | Qt::AlignVCenter), 1, 1);
-        right->setColumnMinimumWidth(1, 54);
-        mr->addLayout(right);
-        r->addWidget(meas);
     }
     r->addStretch(1);
     r->addWidget(picture("ImagePrint", PictureList::Toolbar, strip));

@@ -11,8 +11,9 @@ StubFormEvents::StubFormEvents(Controls& controls, const TextMeasure& measure) :
     loadMainWindowDesign(controls_);
     applyEnglishToControls(controls_, measure);
     // Nothing is connected: the instrument's controls wait for a connection.
-    for (const char* box : {"ScopeModeBox", "TriggerBox", "ChABox", "ChBBox", "ChCBox", "ChDBox", "ChartModeBox",
-                            "BottomBox", "Chart1"})
+    for (const char* box : {"ScopeModeBox", "TriggerBox", "ChABox", "ChBBox", "ChCBox", "ChDBox", "TimeBox",
+                            "ImageFast", "ImageSlow", "ImageOpen", "ImageSave", "ImagePrint", "ImageStart", "ImageStop",
+                            "ChartModeBox", "BottomBox", "Chart1"})
         controls_.setEnabled(box, false);
     controls_.setPicture("ImageDisconnected", 4);
 }

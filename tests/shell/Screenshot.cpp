@@ -78,8 +78,9 @@ int main(int argc, char** argv)
     state.connected = !disconnected;
     orv::applyEnglishToControls(model, measure, state);
     if (disconnected) {
-        for (const char* box : {"ScopeModeBox", "TriggerBox", "ChABox", "ChBBox", "ChCBox", "ChDBox", "ChartModeBox",
-                                "BottomBox", "Chart1"})
+        for (const char* box : {"ScopeModeBox", "TriggerBox", "ChABox", "ChBBox", "ChCBox", "ChDBox", "TimeBox",
+                                "ImageFast", "ImageSlow", "ImageOpen", "ImageSave", "ImagePrint", "ImageStart",
+                                "ImageStop", "ChartModeBox", "BottomBox", "Chart1"})
             model.setEnabled(box, false);
         model.setPicture("ImageDisconnected", 4);
     } else {
