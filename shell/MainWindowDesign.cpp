@@ -184,4 +184,15 @@ void loadMainWindowDesign(Controls& c)
     }
 }
 
+void completeWithDesign(Controls& controls)
+{
+    Controls design;
+    loadMainWindowDesign(design);
+    for (const auto& [name, state] : design.all())
+        if (!controls.find(name))
+            controls[name] = state;
+    if (controls.windowCaption.empty())
+        controls.windowCaption = design.windowCaption;
+}
+
 } // namespace orv

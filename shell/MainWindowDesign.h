@@ -18,5 +18,8 @@ inline constexpr std::uint32_t ColorGray = 0x808080;      // "medium grey" of sw
 inline constexpr std::uint32_t ColorWhite = 0xFFFFFF;
 
 void loadMainWindowDesign(Controls& controls);
+// Gives every control the model does not hold yet its designed state, and the
+// window its designed caption if it has none; what the logic already set stays.
+void completeWithDesign(Controls& controls);
 
 } // namespace orv

@@ -1,5 +1,8 @@
 #include "shell/ui/WindowLogic.h"
 
+#include "shell/LanguageRows.h"
+#include "shell/MainWindowDesign.h"
+
 #if defined(ORV_HAVE_SCOPE_FORM)
 #include "acquisition/ScopeForm.h"
 #else
@@ -15,6 +18,10 @@ public:
     ScopeFormLogic(LogicPorts p, const CommandLineOptions& o)
         : form_(FormPorts{p.loop, p.tcp, p.dialogs, p.settings, p.text}, toFormOptions(o))
     {
+        // The controls the logic has not set yet start as designed, with
+        // their English texts.
+        completeWithDesign(form_.controls);
+        applyEnglishToControls(form_.controls, p.text);
     }
     FormEvents& events() override { return form_; }
     Controls& controls() override { return form_.controls; }
