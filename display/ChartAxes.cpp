@@ -3,6 +3,7 @@
 #include "display/AxisText.h"
 #include "display/NumberFormat.h"
 #include "display/ValueMapping.h"
+#include "link/AnsiText.h"
 #include "link/ScopeTables.h"
 
 #include <algorithm>
@@ -16,20 +17,6 @@ constexpr int kMaxGridPositions = 21; // the smallest YGrid of 5 % gives 21 line
 constexpr double kZeroTime = 0.0001;  // |d| below this is the trigger line
 
 bool validStep(int TPSIndex) { return TPSIndex >= 0 && TPSIndex < 18; }
-
-std::string latin1ToUtf8(const std::string& bytes)
-{
-    std::string out;
-    for (unsigned char c : bytes) {
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
-    return out;
-}
 
 // A vertical segment over the whole axis, apart from what the series holds.
 void addVerticalSegment(ChartSeries& s, double x)
@@ -101,8 +88,7 @@ double ChartAxes::channelRange(int c) const
 
 std::string ChartAxes::unit(int c) const
 {
-    const std::string bytes = in_.scope->channel(c + 1).ChannelType.Dimension.bytes();
-    return in_.unitText ? in_.unitText(bytes) : latin1ToUtf8(bytes);
+    return text(in_.scope->channel(c + 1).ChannelType.Dimension);
 }
 
 void ChartAxes::SetAxis(int DataLen, std::uint8_t GridDensity)

@@ -28,9 +28,6 @@ struct AxisInputs {
     // Relabelling of the ruler axes, run at the end of SetAxis; may be empty.
     std::function<void()> SetAxisSubTop;
     std::function<void(int TimeValue, int DataLenValue)> SetAxisSubBottom;
-    // Turns a unit text of a probe record (8-bit code page) into UTF-8; empty:
-    // the bytes are read as Latin-1.
-    std::function<std::string(const std::string&)> unitText;
 };
 
 // Step 1: points per channel for a DataLen (0 = derive from the configuration).

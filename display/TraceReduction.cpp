@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace orv {
 
@@ -24,14 +25,36 @@ AxisMap verticalMap(const ChartModel& chart, AxisId axis)
 std::size_t ReducedTrace::pointCount() const
 {
     std::size_t n = 0;
-    for (const auto& r : runs)
+    for (const auto& r : polylinesOf(*this))
         n += r.size();
     return n;
 }
 
+std::vector<std::vector<PixelPoint>> polylinesOf(const ReducedTrace& trace)
+{
+    if (!trace.dense())
+        return trace.runs;
+    std::vector<std::vector<PixelPoint>> out;
+    for (const auto& cols : trace.columns) {
+        auto& poly = out.emplace_back();
+        poly.reserve(cols.size() * 4);
+        for (const ColumnExtent& c : cols) {
+            const double cx = c.x;
+            poly.push_back({cx, c.first});
+            if (c.top != c.first)
+                poly.push_back({cx, c.top});
+            if (c.bottom != c.top)
+                poly.push_back({cx, c.bottom});
+            if (c.last != c.bottom)
+                poly.push_back({cx, c.last});
+        }
+    }
+    return out;
+}
+
 namespace {
 
-bool usable(const ChartPoint& p) { return !p.null && std::isfinite(p.x) && std::isfinite(p.y); }
+bool usable(const ChartPoint& p) { return !p.null && std::isfinite(p.x) && !std::isnan(p.y); }
 
 // Every point, split into runs at gaps.
 void keepAll(const std::vector<ChartPoint>& pts, std::size_t from, std::size_t to, const AxisMap& xMap,
@@ -58,6 +81,7 @@ void reduceTrace(const std::vector<ChartPoint>& pts, const AxisMap& xMap, const 
                  int right, ReducedTrace& out)
 {
     out.runs.clear();
+    out.columns.clear();
     if (pts.empty())
         return;
 
@@ -91,51 +115,46 @@ void reduceTrace(const std::vector<ChartPoint>& pts, const AxisMap& xMap, const 
     }
 
     // One column at a time: where the line enters it, its lowest and highest
-    // point, where it leaves.
-    std::vector<PixelPoint>* run = nullptr;
+    // point, where it leaves.  The points come in x order, so a point belongs
+    // to the current column until it reaches the column's right edge.  Points
+    // far outside the plot are pulled to just beyond its edge first, so that a
+    // column number always fits.
+    const double xLow = left - 2.0;
+    const double xHigh = right + 2.0;
+    std::vector<ColumnExtent>* run = nullptr;
+    ColumnExtent current;
+    double edge = 0; // the right edge of the current column
     bool open = false;
-    long column = 0;
-    double first = 0, lowest = 0, highest = 0, lastY = 0;
-    auto flush = [&]() {
-        if (!open)
-            return;
-        const double cx = static_cast<double>(column);
-        run->push_back({cx, first});
-        if (lowest != first)
-            run->push_back({cx, lowest});
-        if (highest != lowest)
-            run->push_back({cx, highest});
-        if (lastY != highest)
-            run->push_back({cx, lastY});
-        open = false;
-    };
     for (std::size_t i = from; i < to; ++i) {
         const ChartPoint& p = pts[i];
-        if (!usable(p)) {
-            flush();
+        const double py = yMap(p.y);
+        if (p.null || std::isnan(py)) {
+            if (open)
+                run->push_back(current);
+            open = false;
             run = nullptr;
             continue;
         }
         const double px = xMap(p.x);
-        const double py = yMap(p.y);
-        const long col = static_cast<long>(std::floor(px));
+        if (open && px < edge) {
+            current.top = std::min(current.top, py);
+            current.bottom = std::max(current.bottom, py);
+            current.last = py;
+            continue;
+        }
+        if (open)
+            run->push_back(current);
         if (!run) {
-            out.runs.emplace_back();
-            run = &out.runs.back();
-            run->reserve(static_cast<std::size_t>(4 * columns + 8));
+            run = &out.columns.emplace_back();
+            run->reserve(static_cast<std::size_t>(columns + 8));
         }
-        if (open && col == column) {
-            lowest = std::min(lowest, py);
-            highest = std::max(highest, py);
-            lastY = py;
-        } else {
-            flush();
-            open = true;
-            column = col;
-            first = lowest = highest = lastY = py;
-        }
+        const int col = static_cast<int>(std::floor(std::clamp(px, xLow, xHigh)));
+        current = ColumnExtent{col, py, py, py, py};
+        edge = px < xHigh ? col + 1.0 : std::numeric_limits<double>::infinity();
+        open = true;
     }
-    flush();
+    if (open)
+        run->push_back(current);
 }
 
 } // namespace orv

@@ -28,11 +28,29 @@ struct AxisMap {
 AxisMap horizontalMap(const ChartModel& chart, AxisId axis);
 AxisMap verticalMap(const ChartModel& chart, AxisId axis);
 
-// Polylines to draw: a null point or a non-finite value ends a run.
+// One pixel column of a dense trace: where the line enters it, the lowest and
+// highest pixel row it reaches, and where it leaves (rows grow downwards).
+struct ColumnExtent {
+    int x = 0;
+    double first = 0;
+    double top = 0;
+    double bottom = 0;
+    double last = 0;
+};
+
+// What to draw: a null point or a NaN value ends a run.  A sparse trace is
+// kept as polylines of its points (`runs`); a dense one column by column
+// (`columns`, and `runs` stays empty).
 struct ReducedTrace {
     std::vector<std::vector<PixelPoint>> runs;
-    std::size_t pointCount() const;
+    std::vector<std::vector<ColumnExtent>> columns;
+    bool dense() const { return !columns.empty(); }
+    std::size_t pointCount() const; // of polylinesOf()
 };
+
+// The trace as polylines: the sparse runs, or for a dense trace each column's
+// stroke (entry, top, bottom, exit) joined to the next column's.
+std::vector<std::vector<PixelPoint>> polylinesOf(const ReducedTrace& trace);
 
 // Reduces `points` for the pixel columns left..right.  Points must be in
 // non-decreasing x (as the producers append samples); when they are not, every

@@ -9,6 +9,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace orv {
 
@@ -45,14 +51,36 @@ QRect plotRect(const ChartModel& chart)
     return QRect(r.left, r.top, r.width() + 1, r.height() + 1);
 }
 
-bool bottomSubShown(const ChartModel& chart)
-{
-    return chart.axes[AxisBottomSub].visible && chart.axes[AxisBottom].visible;
-}
-
 bool axisShown(const ChartModel& chart, AxisId a)
 {
-    return a == AxisBottomSub ? bottomSubShown(chart) : chart.axes[a].visible;
+    // The time ruler axis is drawn only with the time axis.
+    if (a == AxisBottomSub)
+        return chart.axes[AxisBottomSub].visible && chart.axes[AxisBottom].visible;
+    return chart.axes[a].visible;
+}
+
+// The image behind the painter when its pixels can be written directly: a
+// 32-bit image, painted without a transform.
+QImage* directTarget(QPainter& painter)
+{
+    QPaintDevice* device = painter.device();
+    if (!device || device->devType() != QInternal::Image)
+        return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    const QImage::Format f = image->format();
+    if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied)
+        return nullptr;
+    if (image->devicePixelRatio() != 1.0 || painter.worldTransform().type() != QTransform::TxNone)
+        return nullptr;
+    return image;
+}
+
+// A transparent colour laid over an opaque one, as one opaque colour.
+QColor blendOver(const QColor& top, const QColor& under)
+{
+    const int a = top.alpha();
+    auto mix = [a](int t, int u) { return (t * a + u * (255 - a) + 127) / 255; };
+    return QColor(mix(top.red(), under.red()), mix(top.green(), under.green()), mix(top.blue(), under.blue()));
 }
 
 QPen linePen(const QColor& color, int width = 1)
@@ -63,63 +91,262 @@ QPen linePen(const QColor& color, int width = 1)
     return pen;
 }
 
+// A 32-bit image whose pixels sit in large memory pages where the system
+// offers them: the traces are drawn and put back column by column, one row
+// (one small page) per pixel, and large pages spare the address translations.
+void freeImageMemory(void* memory) { std::free(memory); }
+
+QImage frameImage(const QSize& size)
+{
+    const qsizetype bytesPerLine = static_cast<qsizetype>(std::max(size.width(), 1)) * 4;
+    const std::size_t bytes = static_cast<std::size_t>(bytesPerLine) * static_cast<std::size_t>(std::max(size.height(), 1));
+#ifdef __linux__
+    constexpr std::size_t kLargePage = 2u << 20;
+    if (bytes >= kLargePage) {
+        const std::size_t rounded = (bytes + kLargePage - 1) / kLargePage * kLargePage;
+        if (void* memory = std::aligned_alloc(kLargePage, rounded)) {
+            madvise(memory, rounded, MADV_HUGEPAGE);
+            return QImage(static_cast<uchar*>(memory), size.width(), size.height(), bytesPerLine,
+                          QImage::Format_ARGB32_Premultiplied, freeImageMemory, memory);
+        }
+    }
+#endif
+    return QImage(size, QImage::Format_ARGB32_Premultiplied);
+}
+
+// Lines whose every segment is vertical or horizontal (the trigger lines, the
+// distributor separators) drawn as rectangles straight into the image: the
+// dashes of a wide pen are then a few small fills instead of a stroked path.
+// False, drawing nothing, when some segment is slanted.
+bool drawAxisAligned(QImage& image, const ChartModel& chart, const std::vector<QPolygonF>& runs, const QColor& color,
+                     int penWidth, bool dashed, ChartRenderer::Dirty* dirty);
+
 } // namespace
+
+bool ChartRenderer::StaticKey::operator==(const StaticKey& o) const
+{
+    return chart == o.chart && layoutVersion == o.layoutVersion && size == o.size && rect.left == o.rect.left &&
+           rect.top == o.rect.top && rect.right == o.rect.right && rect.bottom == o.rect.bottom &&
+           backColor == o.backColor && ranges == o.ranges && visible == o.visible;
+}
+
+std::size_t ChartRenderer::lastSpanPixels() const
+{
+    std::size_t n = 0;
+    for (const ColumnSpan& s : dirty_.spans)
+        n += static_cast<std::size_t>(s.bottom - s.top + 1);
+    return n;
+}
+
+namespace {
+
+bool sameText(const ChartText& a, const ChartText& b)
+{
+    return a.text == b.text && a.x == b.x && a.y == b.y && a.color == b.color && a.rotated == b.rotated &&
+           a.visible == b.visible && a.font.family == b.font.family && a.font.pixelSize == b.font.pixelSize &&
+           a.font.bold == b.font.bold;
+}
+
+} // namespace
+
+bool ChartRenderer::DynamicKey::operator==(const DynamicKey& o) const
+{
+    if (series != o.series || texts.size() != o.texts.size())
+        return false;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        if (!sameText(texts[i], o.texts[i]))
+            return false;
+    return true;
+}
+
+std::vector<ChartText> ChartRenderer::textsOf(const ChartModel& chart, const TextMeasure& measure)
+{
+    std::vector<ChartText> texts;
+    if (chart.afterDraw)
+        texts = chart.afterDraw(chart, measure);
+    texts.insert(texts.end(), chart.extraTexts.begin(), chart.extraTexts.end());
+    if (chart.cylinderLabel.visible)
+        texts.push_back(chart.cylinderLabel);
+    return texts;
+}
 
 void ChartRenderer::clearCache()
 {
     traces_ = {};
+    staticLayer_ = QImage();
+    staticKey_ = StaticKey{};
+    frame_ = QImage();
+    frameValid_ = false;
+    dirty_.clear();
+    dynamicKey_ = DynamicKey{};
 }
 
 void ChartRenderer::paint(QPainter& painter, const ChartModel& chart, const QSize& size, const TextMeasure& measure,
                           const RenderOptions& options)
 {
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    if (options.drawBackground)
-        painter.fillRect(QRect(QPoint(0, 0), size), toQColor(chart.backColor & 0x00FFFFFFu));
-
-    paintGrids(painter, chart);
-    paintAxes(painter, chart);
-
-    painter.save();
-    painter.setClipRect(plotRect(chart));
-    for (int i = 0; i < 10; ++i)
-        paintSeries(painter, chart, i);
-    painter.restore();
-
-    paintTexts(painter, chart, measure);
+    paintStatic(painter, chart, size, options.drawBackground);
+    paintDynamic(painter, chart, textsOf(chart, measure), directTarget(painter), nullptr, nullptr);
     painter.restore();
 }
 
-void ChartRenderer::paintGrids(QPainter& painter, const ChartModel& chart)
+const QImage& ChartRenderer::renderFrame(const ChartModel& chart, const QSize& size, const TextMeasure& measure)
 {
+    StaticKey key;
+    key.chart = &chart;
+    key.layoutVersion = chart.layoutVersion;
+    key.size = size;
+    key.rect = chart.chartRect;
+    key.backColor = chart.backColor;
+    for (int a = 0; a < 8; ++a) {
+        key.ranges[static_cast<std::size_t>(2 * a)] = chart.axes[a].minimum;
+        key.ranges[static_cast<std::size_t>(2 * a + 1)] = chart.axes[a].maximum;
+        key.visible[static_cast<std::size_t>(a)] = chart.axes[a].visible;
+    }
+    if (staticLayer_.isNull() || !(key == staticKey_)) {
+        staticLayer_ = frameImage(size);
+        QPainter layer(&staticLayer_);
+        paintStatic(layer, chart, size, true);
+        layer.end();
+        staticKey_ = key;
+        ++staticBuilds_;
+        frameValid_ = false;
+    }
+    if (frame_.size() != size) {
+        frame_ = frameImage(size);
+        frameValid_ = false;
+    }
+
+    // Nothing to do when the dynamic part is what the frame already shows.
+    DynamicKey dynamic;
+    for (std::size_t i = 0; i < 10; ++i) {
+        const ChartSeries& s = chart.series[i];
+        dynamic.series[i] = SeriesLook{s.version,      s.active,      s.kind,         s.color,
+                                       s.outlineColor, s.markColor,   s.transparency, s.penWidth,
+                                       s.pointSize,    s.dashed,      s.marksVisible, s.pointStyle,
+                                       s.verticalAxis, s.horizontalAxis, s.markText};
+    }
+    dynamic.texts = textsOf(chart, measure);
+    if (frameValid_ && dynamic == dynamicKey_)
+        return frame_;
+
+    // The spans of the traces that go straight into pixels, before anything
+    // is drawn: pixels of the last frame that they cover again need not be
+    // put back first.
     const PixelRect& r = chart.chartRect;
-    std::vector<QLineF> lines;
+    const PixelRect clip{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, size.width() - 1),
+                         std::min(r.bottom, size.height() - 1)};
+    const std::ptrdiff_t stride = frame_.bytesPerLine() / 4;
+    newSpans_.clear();
+    for (int i = 0; i < 10; ++i) {
+        auto& spans = frameSpans_.spans[static_cast<std::size_t>(i)];
+        spans.clear();
+        frameSpans_.direct[static_cast<std::size_t>(i)] = drawsDirectly(chart, i);
+        if (!frameSpans_.direct[static_cast<std::size_t>(i)] || clip.right < clip.left || clip.bottom < clip.top)
+            continue;
+        for (const auto& columns : trace(chart, i).reduced.columns)
+            rasterColumns(nullptr, stride, clip, columns, 0, &spans);
+        newSpans_.insert(newSpans_.end(), spans.begin(), spans.end());
+    }
+
+    auto* target = reinterpret_cast<std::uint32_t*>(frame_.bits());
+    const auto* source = reinterpret_cast<const std::uint32_t*>(staticLayer_.constBits());
+    if (frameValid_) {
+        restoreRects();
+        copySpansExcept(target, source, stride, size.width(), dirty_.spans, newSpans_);
+    } else {
+        std::memcpy(target, source, static_cast<std::size_t>(staticLayer_.sizeInBytes()));
+        frameValid_ = true;
+    }
+    dirty_.clear();
+    dirty_.spans.swap(newSpans_);
+
+    QPainter painter(&frame_);
+    paintDynamic(painter, chart, dynamic.texts, &frame_, &dirty_, &frameSpans_);
+    painter.end();
+    dynamicKey_ = std::move(dynamic);
+    return frame_;
+}
+
+void ChartRenderer::restoreRects()
+{
+    auto* target = reinterpret_cast<std::uint32_t*>(frame_.bits());
+    const auto* source = reinterpret_cast<const std::uint32_t*>(staticLayer_.constBits());
+    const std::ptrdiff_t stride = frame_.bytesPerLine() / 4;
+    const QRect whole = frame_.rect();
+    for (const QRect& dirty : dirty_.rects) {
+        const QRect r = dirty.intersected(whole);
+        if (r.isEmpty())
+            continue;
+        const std::size_t bytes = static_cast<std::size_t>(r.width()) * 4;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const std::ptrdiff_t k = static_cast<std::ptrdiff_t>(y) * stride + r.left();
+            std::memcpy(target + k, source + k, bytes);
+        }
+    }
+}
+
+void ChartRenderer::paintStatic(QPainter& painter, const ChartModel& chart, const QSize& size, bool background)
+{
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    if (background)
+        painter.fillRect(QRect(QPoint(0, 0), size), toQColor(chart.backColor & 0x00FFFFFFu));
+    paintGrids(painter, chart, background);
+    paintAxes(painter, chart);
+}
+
+void ChartRenderer::paintDynamic(QPainter& painter, const ChartModel& chart, const std::vector<ChartText>& texts,
+                                 QImage* direct, Dirty* dirty, const FrameSpans* frameSpans)
+{
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.save();
+    painter.setClipRect(plotRect(chart), Qt::IntersectClip);
+    for (int i = 0; i < 10; ++i)
+        paintSeries(painter, chart, i, direct, dirty, frameSpans);
+    painter.restore();
+    paintTexts(painter, texts, dirty);
+}
+
+bool ChartRenderer::drawsDirectly(const ChartModel& chart, int index)
+{
+    const ChartSeries& s = chart.series[static_cast<std::size_t>(index)];
+    if (!s.active || s.points.empty() || (s.kind != SeriesKind::FastLine && s.kind != SeriesKind::Line))
+        return false;
+    if (s.penWidth > 1 || s.transparency != 0 || s.dashed)
+        return false;
+    return trace(chart, index).reduced.dense();
+}
+
+void ChartRenderer::paintGrids(QPainter& painter, const ChartModel& chart, bool overBackground)
+{
+    // Grid lines lie on the background only, so a transparent grid colour is
+    // laid over the background once; this keeps them one-pixel opaque fills.
+    const PixelRect& r = chart.chartRect;
+    const QColor back = toQColor(chart.backColor & 0x00FFFFFFu);
     for (int ai = 0; ai < 8; ++ai) {
         const AxisId a = static_cast<AxisId>(ai);
         const ChartAxis& axis = chart.axes[a];
         if (!axis.gridVisible || !axisShown(chart, a))
             continue;
-        lines.clear();
+        QColor color = toQColor(axis.gridColor);
+        if (overBackground)
+            color = blendOver(color, back);
         for (const AxisLabel& l : axis.labels) {
             if (!inRange(axis, l.value))
                 continue;
-            const double p = std::round(chart.calcPosValue(a, l.value));
+            const int p = static_cast<int>(std::lround(chart.calcPosValue(a, l.value)));
             if (isHorizontalAxis(a))
-                lines.emplace_back(p, r.top, p, r.bottom);
+                painter.fillRect(QRect(p, r.top, 1, r.height() + 1), color);
             else
-                lines.emplace_back(r.left, p, r.right, p);
+                painter.fillRect(QRect(r.left, p, r.width() + 1, 1), color);
         }
-        painter.setPen(linePen(toQColor(axis.gridColor)));
-        painter.drawLines(lines.data(), static_cast<int>(lines.size()));
     }
 }
 
 void ChartRenderer::paintAxes(QPainter& painter, const ChartModel& chart)
 {
     const PixelRect& r = chart.chartRect;
-    const QFont font = toQFont(chart.labelFont);
-    painter.setFont(font);
+    painter.setFont(toQFont(chart.labelFont));
     const QFontMetrics fm = painter.fontMetrics();
     const int lineHeight = fm.height();
     const int ascent = fm.ascent();
@@ -173,7 +400,7 @@ void ChartRenderer::paintAxes(QPainter& painter, const ChartModel& chart)
     }
 }
 
-const std::vector<QPolygonF>& ChartRenderer::tracePolylines(const ChartModel& chart, int index)
+ChartRenderer::TraceCache& ChartRenderer::trace(const ChartModel& chart, int index)
 {
     const ChartSeries& s = chart.series[static_cast<std::size_t>(index)];
     const ChartAxis& xa = chart.axes[s.horizontalAxis];
@@ -184,19 +411,12 @@ const std::vector<QPolygonF>& ChartRenderer::tracePolylines(const ChartModel& ch
                      c.yMin == ya.minimum && c.yMax == ya.maximum && c.rect.left == r.left &&
                      c.rect.right == r.right && c.rect.top == r.top && c.rect.bottom == r.bottom;
     if (hit)
-        return c.runs;
+        return c;
 
     ++reductions_;
     reduceTrace(s.points, horizontalMap(chart, s.horizontalAxis), verticalMap(chart, s.verticalAxis), r.left,
-                r.right, scratch_);
-    c.runs.resize(scratch_.runs.size());
-    for (std::size_t i = 0; i < scratch_.runs.size(); ++i) {
-        const auto& run = scratch_.runs[i];
-        QPolygonF& poly = c.runs[i];
-        poly.resize(static_cast<qsizetype>(run.size()));
-        for (std::size_t k = 0; k < run.size(); ++k)
-            poly[static_cast<qsizetype>(k)] = QPointF(run[k].x, run[k].y);
-    }
+                r.right, c.reduced);
+    c.runsReady = false;
     c.series = &s;
     c.version = s.version;
     c.xMin = xa.minimum;
@@ -204,28 +424,131 @@ const std::vector<QPolygonF>& ChartRenderer::tracePolylines(const ChartModel& ch
     c.yMin = ya.minimum;
     c.yMax = ya.maximum;
     c.rect = r;
-    return c.runs;
+    return c;
 }
 
-void ChartRenderer::paintSeries(QPainter& painter, const ChartModel& chart, int index)
+namespace {
+
+bool drawAxisAligned(QImage& image, const ChartModel& chart, const std::vector<QPolygonF>& runs, const QColor& color,
+                     int penWidth, bool dashed, ChartRenderer::Dirty* dirty)
+{
+    for (const QPolygonF& run : runs)
+        for (qsizetype i = 1; i < run.size(); ++i)
+            if (std::round(run[i].x()) != std::round(run[i - 1].x()) && std::round(run[i].y()) != std::round(run[i - 1].y()))
+                return false;
+
+    const PixelRect& r = chart.chartRect;
+    const PixelRect clip{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, image.width() - 1),
+                         std::min(r.bottom, image.height() - 1)};
+    auto* bits = reinterpret_cast<std::uint32_t*>(image.bits());
+    const std::ptrdiff_t stride = image.bytesPerLine() / 4;
+    const std::uint32_t pixel = qPremultiply(color.rgba());
+    const int w = std::max(1, penWidth);
+    const int before = (w - 1) / 2; // pixels left of (above) the line's centre
+    // A dash pattern of four pen widths on, two off, as a dashed pen draws.
+    const int on = dashed ? 4 * w : 0;
+    const int period = 6 * w;
+    auto piece = [&](PixelRect rect) {
+        blendRect(bits, stride, clip, rect, pixel);
+        if (dirty)
+            dirty->rects.push_back(QRect(QPoint(rect.left, rect.top), QPoint(rect.right, rect.bottom)));
+    };
+    for (const QPolygonF& run : runs) {
+        for (qsizetype i = 0; i < run.size(); ++i) {
+            const int x0 = static_cast<int>(std::lround(std::clamp(run[i].x(), -1e6, 1e6)));
+            const int y0 = static_cast<int>(std::lround(std::clamp(run[i].y(), -1e6, 1e6)));
+            const int x1 = i + 1 < run.size() ? static_cast<int>(std::lround(std::clamp(run[i + 1].x(), -1e6, 1e6))) : x0;
+            const int y1 = i + 1 < run.size() ? static_cast<int>(std::lround(std::clamp(run[i + 1].y(), -1e6, 1e6))) : y0;
+            if (i + 1 == run.size() && run.size() > 1)
+                break;
+            const bool vertical = x0 == x1;
+            const int from = vertical ? std::min(y0, y1) : std::min(x0, x1);
+            const int to = vertical ? std::max(y0, y1) : std::max(x0, x1);
+            // Only the part inside the plot is worth walking.
+            const int lo = std::max(from, vertical ? clip.top : clip.left);
+            const int hi = std::min(to, vertical ? clip.bottom : clip.right);
+            for (int a = lo; a <= hi;) {
+                int b = hi;
+                if (on > 0) {
+                    const int phase = (a - from) % period;
+                    if (phase >= on) {
+                        a += period - phase;
+                        continue;
+                    }
+                    b = std::min(hi, a + (on - phase) - 1);
+                }
+                if (vertical)
+                    piece({x0 - before, a, x0 - before + w - 1, b});
+                else
+                    piece({a, y0 - before, b, y0 - before + w - 1});
+                a = b + 1;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void ChartRenderer::paintSeries(QPainter& painter, const ChartModel& chart, int index, QImage* direct, Dirty* dirty,
+                                const FrameSpans* frameSpans)
 {
     const ChartSeries& s = chart.series[static_cast<std::size_t>(index)];
     if (!s.active || s.points.empty())
         return;
     const QColor color = toQColor(s.color, s.transparency);
+    const QRect plot = plotRect(chart);
+    // Marks a painted area for the next frame's restore, with room for the pen.
+    auto touched = [&](const QRectF& area, int margin) {
+        if (dirty)
+            dirty->rects.push_back(area.toAlignedRect().adjusted(-margin, -margin, margin, margin).intersected(plot));
+    };
 
     switch (s.kind) {
     case SeriesKind::FastLine:
     case SeriesKind::Line: {
+        const std::uint32_t pixel = 0xFF000000u | static_cast<std::uint32_t>(color.rgb());
+        if (frameSpans && frameSpans->direct[static_cast<std::size_t>(index)]) {
+            fillSpans(reinterpret_cast<std::uint32_t*>(direct->bits()), direct->bytesPerLine() / 4,
+                      frameSpans->spans[static_cast<std::size_t>(index)], pixel);
+            break;
+        }
+        TraceCache& t = trace(chart, index);
+        if (direct && drawsDirectly(chart, index)) {
+            const PixelRect& r = chart.chartRect;
+            const PixelRect clip{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, direct->width() - 1),
+                                 std::min(r.bottom, direct->height() - 1)};
+            if (clip.right < clip.left || clip.bottom < clip.top)
+                break;
+            auto* bits = reinterpret_cast<std::uint32_t*>(direct->bits());
+            const std::ptrdiff_t stride = direct->bytesPerLine() / 4;
+            for (const auto& columns : t.reduced.columns)
+                rasterColumns(bits, stride, clip, columns, pixel, dirty ? &dirty->spans : nullptr);
+            break;
+        }
+        if (!t.runsReady) {
+            const auto polylines = polylinesOf(t.reduced);
+            t.runs.resize(polylines.size());
+            for (std::size_t i = 0; i < polylines.size(); ++i) {
+                QPolygonF& poly = t.runs[i];
+                poly.resize(static_cast<qsizetype>(polylines[i].size()));
+                for (std::size_t k = 0; k < polylines[i].size(); ++k)
+                    poly[static_cast<qsizetype>(k)] = QPointF(polylines[i][k].x, polylines[i][k].y);
+            }
+            t.runsReady = true;
+        }
+        if (direct && drawAxisAligned(*direct, chart, t.runs, color, s.penWidth, s.dashed, dirty))
+            break;
         QPen pen = linePen(color, s.penWidth);
         if (s.dashed)
             pen.setStyle(Qt::DashLine);
         painter.setPen(pen);
-        for (const QPolygonF& run : tracePolylines(chart, index)) {
+        for (const QPolygonF& run : t.runs) {
             if (run.size() == 1)
                 painter.drawPoint(run.front());
             else
                 painter.drawPolyline(run);
+            touched(run.boundingRect(), s.penWidth + 1);
         }
         break;
     }
@@ -250,11 +573,10 @@ void ChartRenderer::paintSeries(QPainter& painter, const ChartModel& chart, int 
                                         size, size),
                                  color);
             }
+            touched(QRectF(c.x() - half, c.y() - half, 2 * half, 2 * half), 2);
         }
         if (s.marksVisible && !s.markText.empty() && !s.points.front().null) {
             // The mark stands above its point, kept inside the plot.
-            painter.save();
-            painter.setClipping(false);
             painter.setFont(toQFont(chart.labelFont));
             const QFontMetrics fm = painter.fontMetrics();
             const std::vector<std::string> lines = labelLines(s.markText);
@@ -263,15 +585,17 @@ void ChartRenderer::paintSeries(QPainter& painter, const ChartModel& chart, int 
             for (const std::string& line : lines)
                 width = std::max<double>(width, fm.horizontalAdvance(qs(line)));
             const PixelRect& r = chart.chartRect;
-            double left = std::clamp(anchor.x() - width / 2, static_cast<double>(r.left),
-                                     std::max<double>(r.left, r.right - width));
-            double top = std::max<double>(r.top, anchor.y() - 4 - static_cast<double>(lines.size()) * fm.height());
+            const double height = static_cast<double>(lines.size()) * fm.height();
+            const double left = std::clamp(anchor.x() - width / 2, static_cast<double>(r.left),
+                                           std::max<double>(r.left, r.right - width));
+            double top = std::clamp(anchor.y() - 4 - height, static_cast<double>(r.top),
+                                    std::max<double>(r.top, r.bottom - height));
+            touched(QRectF(left, top, width, height), 2);
             painter.setPen(toQColor(s.markColor));
             for (const std::string& line : lines) {
                 painter.drawText(QPointF(left, top + fm.ascent()), qs(line));
                 top += fm.height();
             }
-            painter.restore();
         }
         break;
     }
@@ -289,38 +613,41 @@ void ChartRenderer::paintSeries(QPainter& painter, const ChartModel& chart, int 
         painter.setBrush(color);
         painter.drawRect(rect);
         painter.setBrush(Qt::NoBrush);
+        touched(rect, s.penWidth + 1);
         break;
     }
     }
 }
 
-void ChartRenderer::paintTexts(QPainter& painter, const ChartModel& chart, const TextMeasure& measure)
+void ChartRenderer::paintTexts(QPainter& painter, const std::vector<ChartText>& texts, Dirty* dirty)
 {
-    std::vector<ChartText> texts;
-    if (chart.afterDraw)
-        texts = chart.afterDraw(chart, measure);
-    texts.insert(texts.end(), chart.extraTexts.begin(), chart.extraTexts.end());
-    if (chart.cylinderLabel.visible)
-        texts.push_back(chart.cylinderLabel);
-
     for (const ChartText& t : texts) {
         if (!t.visible || t.text.empty())
             continue;
         painter.setFont(toQFont(t.font));
         painter.setPen(toQColor(t.color));
         const QFontMetrics fm = painter.fontMetrics();
+        const std::vector<std::string> lines = labelLines(t.text);
+        int width = 0;
+        for (const std::string& line : lines)
+            width = std::max(width, fm.horizontalAdvance(qs(line)));
+        const int height = static_cast<int>(lines.size()) * fm.height();
         if (t.rotated) {
             painter.save();
             painter.translate(t.x + fm.ascent(), t.y);
             painter.rotate(-90);
             painter.drawText(QPointF(0, 0), qs(t.text));
             painter.restore();
+            if (dirty)
+                dirty->rects.push_back(QRect(t.x, t.y - width, fm.height(), width).adjusted(-3, -3, 3, 3));
         } else {
             double top = t.y;
-            for (const std::string& line : labelLines(t.text)) {
+            for (const std::string& line : lines) {
                 painter.drawText(QPointF(t.x, top + fm.ascent()), qs(line));
                 top += fm.height();
             }
+            if (dirty)
+                dirty->rects.push_back(QRect(t.x, t.y, width, height).adjusted(-3, -3, 3, 3));
         }
     }
 }

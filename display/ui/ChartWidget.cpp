@@ -64,7 +64,12 @@ void ChartWidget::paintEvent(QPaintEvent*)
     ++paintCount_;
     layoutIfNeeded();
     QPainter painter(this);
-    renderer_.paint(painter, model_, size(), measure_);
+    if (devicePixelRatioF() == 1.0) {
+        // The renderer keeps the frame and repaints only what changed in it.
+        painter.drawImage(0, 0, renderer_.renderFrame(model_, size(), measure_));
+    } else {
+        renderer_.paint(painter, model_, size(), measure_);
+    }
 }
 
 } // namespace orv

@@ -12,6 +12,7 @@
 #include "display/ui/ChartRenderer.h"
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QTimer>
 #include <QWidget>
 
