@@ -188,9 +188,39 @@ void completeWithDesign(Controls& controls)
 {
     Controls design;
     loadMainWindowDesign(design);
-    for (const auto& [name, state] : design.all())
-        if (!controls.find(name))
-            controls[name] = state;
+    const ControlState blank;
+    for (const auto& [name, d] : design.all()) {
+        if (!controls.find(name)) {
+            controls[name] = d;
+            continue;
+        }
+        // A control the logic has touched keeps what it set and whether it is
+        // shown and enabled; the other fields it left alone take their
+        // designed values.
+        ControlState s = *controls.find(name);
+        auto fill = [](auto& field, const auto& designed, const auto& untouched) {
+            if (field == untouched)
+                field = designed;
+        };
+        fill(s.picture, d.picture, blank.picture);
+        fill(s.caption, d.caption, blank.caption);
+        fill(s.hint, d.hint, blank.hint);
+        if (!s.hasColor && d.hasColor) {
+            s.hasColor = true;
+            s.color = d.color;
+        }
+        if (!s.hasFontColor && d.hasFontColor) {
+            s.hasFontColor = true;
+            s.fontColor = d.fontColor;
+            s.bold = s.bold || d.bold;
+        }
+        fill(s.cursor, d.cursor, blank.cursor);
+        fill(s.bevel, d.bevel, blank.bevel);
+        fill(s.down, d.down, blank.down);
+        fill(s.itemIndex, d.itemIndex, blank.itemIndex);
+        if (!(s == *controls.find(name)))
+            controls[name] = s;
+    }
     if (controls.windowCaption.empty())
         controls.windowCaption = design.windowCaption;
 }

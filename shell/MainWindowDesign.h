@@ -18,8 +18,10 @@ inline constexpr std::uint32_t ColorGray = 0x808080;      // "medium grey" of sw
 inline constexpr std::uint32_t ColorWhite = 0xFFFFFF;
 
 void loadMainWindowDesign(Controls& controls);
-// Gives every control the model does not hold yet its designed state, and the
-// window its designed caption if it has none; what the logic already set stays.
+// Gives every control the model does not hold yet its designed state, the
+// fields of a control the logic left at their defaults their designed values
+// (but not its visibility or enabled state),
+// and the window its designed caption if it has none; what the logic set stays.
 void completeWithDesign(Controls& controls);
 
 } // namespace orv

@@ -1,15 +1,23 @@
 // Draws the front panel into a PNG: the design in English, in the state it has
 // while connected to the demo source with acquisition stopped.
+#include "platform/posix/PosixTcpClient.h"
+#include "platform/qt/QtDialogs.h"
+#include "platform/qt/QtEventLoop.h"
+#include "platform/qt/QtSettingsStore.h"
 #include "platform/qt/QtTextMeasure.h"
+#include "shell/ui/WindowLogic.h"
 #include "shell/Controls.h"
 #include "shell/LanguageRows.h"
 #include "shell/MainWindowDesign.h"
 #include "shell/ui/MainWindow.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPixmap>
+#include <QTimer>
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -59,6 +67,40 @@ void connectedDemoState(orv::Controls& c)
     c.setEnabled("ImageAutomotive", true);
 }
 
+// The program itself on the demo source: start acquisition, take the picture
+// while records arrive, stop, end.
+int live(const QString& file, int w, int h)
+{
+    orv::QtEventLoop loop;
+    orv::PosixTcpClient tcp;
+    orv::QtDialogs dialogs;
+    orv::QtSettingsStore settings(QDir::temp().filePath("orvento-screenshot.conf"));
+    orv::QtTextMeasure measure;
+    orv::CommandLineOptions options;
+    options.demo = true;
+    auto logic = orv::ui::createWindowLogic({loop, tcp, dialogs, settings, measure}, options);
+    orv::ui::MainWindow window(logic->controls(), logic->events(), logic->chart());
+    window.resize(w, h);
+    window.show();
+    bool ok = false;
+    // The loop runs inside the Start handler; the picture is taken from a
+    // timer that fires while it runs.
+    QTimer::singleShot(6000, &window, [&] {
+        ok = window.grab().save(file);
+        if (qEnvironmentVariableIsSet("ORV_SCREENSHOT_DEBUG"))
+            for (const char* n : {"ImageStart", "ImageStop", "WaitGif"})
+                std::printf("%s visible %d/%d\n", n, logic->controls().visible(n),
+                            window.control(n) ? window.control(n)->isVisible() : -1);
+        window.controlEvent("ImageStop", orv::ControlEvent::Click);
+        QTimer::singleShot(500, [] { QApplication::quit(); });
+    });
+    QTimer::singleShot(2500, &window, [&] { window.controlEvent("ImageStart", orv::ControlEvent::Click); });
+    QTimer::singleShot(20000, [] { QApplication::quit(); });
+    QApplication::exec();
+    std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(file));
+    return ok ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -69,7 +111,9 @@ int main(int argc, char** argv)
     const QString file = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/orvento-window.png");
     const int w = argc > 3 ? std::atoi(argv[2]) : 1280;
     const int h = argc > 3 ? std::atoi(argv[3]) : 800;
-    const bool disconnected = argc > 4;
+    const bool disconnected = argc > 4 && std::string(argv[4]) != "live";
+    if (argc > 4 && std::string(argv[4]) == "live")
+        return live(file, w, h);
 
     orv::Controls model;
     orv::QtTextMeasure measure;
