@@ -19,12 +19,17 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
 namespace {
 
 using namespace orv;
+
+// The machine is shared, so repetitions also report their fastest run, which
+// comes closest to the cost on an idle machine.
+double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
@@ -113,7 +118,7 @@ void BM_ChartRepaint_Reduced_NewPoints(benchmark::State& state)
         benchmark::Counter(static_cast<double>(renderer.reductions()), benchmark::Counter::kAvgIterations);
     state.counters["trace_pixels"] = static_cast<double>(renderer.lastSpanPixels());
 }
-BENCHMARK(BM_ChartRepaint_Reduced_NewPoints)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartRepaint_Reduced_NewPoints)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
 
 void BM_ChartRepaint_Reduced_Unchanged(benchmark::State& state)
 {
@@ -125,7 +130,7 @@ void BM_ChartRepaint_Reduced_Unchanged(benchmark::State& state)
         benchmark::DoNotOptimize(frame.constBits());
     }
 }
-BENCHMARK(BM_ChartRepaint_Reduced_Unchanged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartRepaint_Reduced_Unchanged)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
 
 void BM_ChartRepaint_Reduced_FirstFrame(benchmark::State& state)
 {
@@ -137,7 +142,7 @@ void BM_ChartRepaint_Reduced_FirstFrame(benchmark::State& state)
         benchmark::DoNotOptimize(frame.constBits());
     }
 }
-BENCHMARK(BM_ChartRepaint_Reduced_FirstFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartRepaint_Reduced_FirstFrame)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
 
 void BM_ChartRepaint_Naive(benchmark::State& state)
 {
@@ -166,7 +171,7 @@ void BM_ChartRepaint_Naive(benchmark::State& state)
         benchmark::DoNotOptimize(s.image.constBits());
     }
 }
-BENCHMARK(BM_ChartRepaint_Naive)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartRepaint_Naive)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
 
 } // namespace
 

@@ -130,6 +130,72 @@ void copySpans(std::uint32_t* target, const std::uint32_t* source, std::ptrdiff_
     }
 }
 
+namespace {
+
+// Groups spans by column: entries [start[x], start[x + 1]) of the result.
+template <typename Span>
+void byColumn(const std::vector<Span>& spans, int width, std::vector<int>& start, std::vector<Span>& grouped)
+{
+    start.assign(static_cast<std::size_t>(width) + 2, 0);
+    for (const Span& s : spans)
+        if (s.x >= 0 && s.x < width)
+            ++start[static_cast<std::size_t>(s.x) + 2];
+    for (std::size_t i = 2; i < start.size(); ++i)
+        start[i] += start[i - 1];
+    grouped.resize(static_cast<std::size_t>(start.back()));
+    // start[x + 1] is the fill position of column x while filling; after it,
+    // start[x] .. start[x + 1] is the column.
+    for (const Span& s : spans)
+        if (s.x >= 0 && s.x < width)
+            grouped[static_cast<std::size_t>(start[static_cast<std::size_t>(s.x) + 1]++)] = s;
+}
+
+} // namespace
+
+void redrawColumns(std::uint32_t* target, const std::uint32_t* source, std::ptrdiff_t stride, int width,
+                   const std::vector<ColumnSpan>& previous, const std::vector<PaintSpan>& next)
+{
+    thread_local std::vector<int> oldStart, newStart;
+    thread_local std::vector<ColumnSpan> oldSpans;
+    thread_local std::vector<PaintSpan> newSpans;
+    byColumn(previous, width, oldStart, oldSpans);
+    byColumn(next, width, newStart, newSpans);
+
+    for (int x = 0; x < width; ++x) {
+        const PaintSpan* firstNew = newSpans.data() + newStart[static_cast<std::size_t>(x)];
+        const PaintSpan* lastNew = newSpans.data() + newStart[static_cast<std::size_t>(x) + 1];
+        const ColumnSpan* o = oldSpans.data() + oldStart[static_cast<std::size_t>(x)];
+        const ColumnSpan* lastOld = oldSpans.data() + oldStart[static_cast<std::size_t>(x) + 1];
+        for (; o != lastOld; ++o) {
+            int y = o->top;
+            while (y <= o->bottom) {
+                int next = o->bottom + 1;
+                bool covered = false;
+                for (const PaintSpan* k = firstNew; k != lastNew; ++k) {
+                    if (k->top <= y && y <= k->bottom) {
+                        y = k->bottom + 1;
+                        covered = true;
+                        break;
+                    }
+                    if (k->top > y)
+                        next = std::min(next, k->top);
+                }
+                if (covered)
+                    continue;
+                std::ptrdiff_t i = static_cast<std::ptrdiff_t>(y) * stride + x;
+                for (int row = y; row < next; ++row, i += stride)
+                    target[i] = source[i];
+                y = next;
+            }
+        }
+        for (const PaintSpan* k = firstNew; k != lastNew; ++k) {
+            std::uint32_t* p = target + static_cast<std::ptrdiff_t>(k->top) * stride + x;
+            for (int row = k->top; row <= k->bottom; ++row, p += stride)
+                *p = k->pixel;
+        }
+    }
+}
+
 void copySpansExcept(std::uint32_t* target, const std::uint32_t* source, std::ptrdiff_t stride, int width,
                      const std::vector<ColumnSpan>& spans, const std::vector<ColumnSpan>& keep)
 {

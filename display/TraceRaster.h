@@ -32,6 +32,22 @@ void rasterColumns(std::uint32_t* pixels, std::ptrdiff_t stride, const PixelRect
 void fillSpans(std::uint32_t* pixels, std::ptrdiff_t stride, const std::vector<ColumnSpan>& spans,
                std::uint32_t pixel);
 
+// A span to write in a colour.
+struct PaintSpan {
+    int x = 0;
+    int top = 0;
+    int bottom = 0;
+    std::uint32_t pixel = 0;
+};
+
+// Turns one frame of spans into the next, column by column: in each column the
+// pixels of `previous` that no span of `next` covers again are copied back
+// from `source`, then the spans of `next` are written in their order (later
+// ones on top).  Working a column at a time keeps its rows in the cache
+// between the two steps.  Spans must lie inside columns 0 .. width - 1.
+void redrawColumns(std::uint32_t* target, const std::uint32_t* source, std::ptrdiff_t stride, int width,
+                   const std::vector<ColumnSpan>& previous, const std::vector<PaintSpan>& next);
+
 // Lays a premultiplied ARGB colour over the pixels of the rectangle
 // left..right x top..bottom (inclusive, cut to `clip`).
 void blendRect(std::uint32_t* pixels, std::ptrdiff_t stride, const PixelRect& clip, PixelRect rect,

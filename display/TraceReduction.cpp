@@ -81,14 +81,30 @@ void reduceTrace(const std::vector<ChartPoint>& pts, const AxisMap& xMap, const 
                  int right, ReducedTrace& out)
 {
     out.runs.clear();
-    out.columns.clear();
+    // The column runs keep their memory from one reduction to the next.
+    std::size_t usedRuns = 0;
+    auto newColumnRun = [&]() -> std::vector<ColumnExtent>& {
+        if (usedRuns == out.columns.size())
+            out.columns.emplace_back();
+        auto& run = out.columns[usedRuns++];
+        run.clear();
+        return run;
+    };
+    struct Trim { // drops the column runs this reduction did not use
+        ReducedTrace& out;
+        std::size_t& used;
+        ~Trim() { out.columns.resize(used); }
+    } trim{out, usedRuns};
     if (pts.empty())
         return;
 
-    bool sorted = true;
-    for (std::size_t i = 1; i < pts.size() && sorted; ++i)
-        sorted = pts[i].x >= pts[i - 1].x; // false for NaN too
-    if (!sorted || xMap.scale <= 0) {
+    if (xMap.scale <= 0) {
+        keepAll(pts, 0, pts.size(), xMap, yMap, out);
+        return;
+    }
+    // Points are in x order as the producers append them; a trace found out
+    // of order below is drawn point to point instead.
+    if (!(pts.front().x <= pts.back().x)) {
         keepAll(pts, 0, pts.size(), xMap, yMap, out);
         return;
     }
@@ -110,6 +126,11 @@ void reduceTrace(const std::vector<ChartPoint>& pts, const AxisMap& xMap, const 
 
     const int columns = std::max(1, right - left + 1);
     if (to - from <= static_cast<std::size_t>(2 * columns)) {
+        for (std::size_t i = from + 1; i < to; ++i)
+            if (!(pts[i].x >= pts[i - 1].x)) {
+                keepAll(pts, 0, pts.size(), xMap, yMap, out);
+                return;
+            }
         keepAll(pts, from, to, xMap, yMap, out);
         return;
     }
@@ -125,8 +146,15 @@ void reduceTrace(const std::vector<ChartPoint>& pts, const AxisMap& xMap, const 
     ColumnExtent current;
     double edge = 0; // the right edge of the current column
     bool open = false;
+    double previousX = pts[from].x;
     for (std::size_t i = from; i < to; ++i) {
         const ChartPoint& p = pts[i];
+        if (!(p.x >= previousX)) {
+            usedRuns = 0;
+            keepAll(pts, 0, pts.size(), xMap, yMap, out);
+            return;
+        }
+        previousX = p.x;
         const double py = yMap(p.y);
         if (p.null || std::isnan(py)) {
             if (open)
@@ -145,7 +173,7 @@ void reduceTrace(const std::vector<ChartPoint>& pts, const AxisMap& xMap, const 
         if (open)
             run->push_back(current);
         if (!run) {
-            run = &out.columns.emplace_back();
+            run = &newColumnRun();
             run->reserve(static_cast<std::size_t>(columns + 8));
         }
         const int col = static_cast<int>(std::floor(std::clamp(px, xLow, xHigh)));

@@ -52,9 +52,9 @@ struct ReducedTrace {
 // stroke (entry, top, bottom, exit) joined to the next column's.
 std::vector<std::vector<PixelPoint>> polylinesOf(const ReducedTrace& trace);
 
-// Reduces `points` for the pixel columns left..right.  Points must be in
-// non-decreasing x (as the producers append samples); when they are not, every
-// point is kept.
+// Reduces `points` for the pixel columns left..right.  Points are expected in
+// non-decreasing x (as the producers append samples); a trace found out of
+// order within the visible stretch is kept point for point.
 void reduceTrace(const std::vector<ChartPoint>& points, const AxisMap& xMap, const AxisMap& yMap,
                  int left, int right, ReducedTrace& out);
 

@@ -12,18 +12,31 @@ QFont toQFont(const FontSpec& spec)
     return f;
 }
 
-const QFontMetrics& ChartFontMeasure::metrics(const FontSpec& font) const
+ChartFontMeasure::Font& ChartFontMeasure::font(const FontSpec& spec) const
 {
-    Key key{font.family, font.pixelSize, font.bold};
-    auto it = metrics_.find(key);
-    if (it == metrics_.end())
-        it = metrics_.emplace(key, std::make_unique<QFontMetrics>(toQFont(font))).first;
-    return *it->second;
+    Key key{spec.family, spec.pixelSize, spec.bold};
+    auto it = fonts_.find(key);
+    if (it == fonts_.end())
+        it = fonts_.emplace(key, Font{std::make_unique<QFontMetrics>(toQFont(spec)), {}}).first;
+    return it->second;
 }
 
-int ChartFontMeasure::width(const std::string& utf8Text, const FontSpec& font) const
+const QFontMetrics& ChartFontMeasure::metrics(const FontSpec& spec) const
 {
-    return metrics(font).horizontalAdvance(QString::fromUtf8(utf8Text.data(), static_cast<qsizetype>(utf8Text.size())));
+    return *font(spec).metrics;
+}
+
+int ChartFontMeasure::width(const std::string& utf8Text, const FontSpec& spec) const
+{
+    Font& f = font(spec);
+    if (auto it = f.widths.find(utf8Text); it != f.widths.end())
+        return it->second;
+    if (f.widths.size() > 4096) // texts of every kind come and go; keep the memory bounded
+        f.widths.clear();
+    const int w = f.metrics->horizontalAdvance(
+        QString::fromUtf8(utf8Text.data(), static_cast<qsizetype>(utf8Text.size())));
+    f.widths.emplace(utf8Text, w);
+    return w;
 }
 
 int ChartFontMeasure::height(const FontSpec& font) const

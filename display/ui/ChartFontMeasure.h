@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <unordered_map>
 
 namespace orv {
 
@@ -23,7 +24,12 @@ public:
 
 private:
     using Key = std::tuple<std::string, int, bool>;
-    mutable std::map<Key, std::unique_ptr<QFontMetrics>> metrics_;
+    struct Font {
+        std::unique_ptr<QFontMetrics> metrics;
+        std::unordered_map<std::string, int> widths; // measured texts, as labels repeat
+    };
+    Font& font(const FontSpec& spec) const;
+    mutable std::map<Key, Font> fonts_;
 };
 
 } // namespace orv

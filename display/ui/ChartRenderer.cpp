@@ -192,6 +192,11 @@ void ChartRenderer::paint(QPainter& painter, const ChartModel& chart, const QSiz
 
 const QImage& ChartRenderer::renderFrame(const ChartModel& chart, const QSize& size, const TextMeasure& measure)
 {
+    if (size.isEmpty()) { // nothing to show (a minimised window)
+        frame_ = QImage();
+        frameValid_ = false;
+        return frame_;
+    }
     StaticKey key;
     key.chart = &chart;
     key.layoutVersion = chart.layoutVersion;
@@ -238,24 +243,44 @@ const QImage& ChartRenderer::renderFrame(const ChartModel& chart, const QSize& s
                          std::min(r.bottom, size.height() - 1)};
     const std::ptrdiff_t stride = frame_.bytesPerLine() / 4;
     newSpans_.clear();
+    paintSpans_.clear();
+    // Direct traces drawn before any series that goes through QPainter are
+    // written together with the restore, column by column.
+    int firstPainted = 10;
     for (int i = 0; i < 10; ++i) {
-        auto& spans = frameSpans_.spans[static_cast<std::size_t>(i)];
+        const auto k = static_cast<std::size_t>(i);
+        const ChartSeries& s = chart.series[k];
+        frameSpans_.direct[k] = drawsDirectly(chart, i);
+        frameSpans_.drawn[k] = false;
+        if (!frameSpans_.direct[k] && s.active && !s.points.empty())
+            firstPainted = std::min(firstPainted, i);
+    }
+    for (int i = 0; i < 10; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        auto& spans = frameSpans_.spans[k];
         spans.clear();
-        frameSpans_.direct[static_cast<std::size_t>(i)] = drawsDirectly(chart, i);
-        if (!frameSpans_.direct[static_cast<std::size_t>(i)] || clip.right < clip.left || clip.bottom < clip.top)
+        if (!frameSpans_.direct[k] || clip.right < clip.left || clip.bottom < clip.top)
             continue;
         for (const auto& columns : trace(chart, i).reduced.columns)
             rasterColumns(nullptr, stride, clip, columns, 0, &spans);
         newSpans_.insert(newSpans_.end(), spans.begin(), spans.end());
+        if (i < firstPainted) {
+            const ChartSeries& s = chart.series[k];
+            const std::uint32_t pixel = 0xFF000000u | static_cast<std::uint32_t>(toQColor(s.color, 0).rgb());
+            for (const ColumnSpan& span : spans)
+                paintSpans_.push_back({span.x, span.top, span.bottom, pixel});
+            frameSpans_.drawn[k] = true;
+        }
     }
 
     auto* target = reinterpret_cast<std::uint32_t*>(frame_.bits());
     const auto* source = reinterpret_cast<const std::uint32_t*>(staticLayer_.constBits());
     if (frameValid_) {
         restoreRects();
-        copySpansExcept(target, source, stride, size.width(), dirty_.spans, newSpans_);
+        redrawColumns(target, source, stride, size.width(), dirty_.spans, paintSpans_);
     } else {
         std::memcpy(target, source, static_cast<std::size_t>(staticLayer_.sizeInBytes()));
+        redrawColumns(target, source, stride, size.width(), {}, paintSpans_);
         frameValid_ = true;
     }
     dirty_.clear();
@@ -509,6 +534,8 @@ void ChartRenderer::paintSeries(QPainter& painter, const ChartModel& chart, int 
     case SeriesKind::Line: {
         const std::uint32_t pixel = 0xFF000000u | static_cast<std::uint32_t>(color.rgb());
         if (frameSpans && frameSpans->direct[static_cast<std::size_t>(index)]) {
+            if (frameSpans->drawn[static_cast<std::size_t>(index)])
+                break;
             fillSpans(reinterpret_cast<std::uint32_t*>(direct->bits()), direct->bytesPerLine() / 4,
                       frameSpans->spans[static_cast<std::size_t>(index)], pixel);
             break;
