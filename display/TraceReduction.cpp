@@ -142,6 +142,8 @@ void reduceTrace(const std::vector<ChartPoint>& pts, const AxisMap& xMap, const 
     // column number always fits.
     const double xLow = left - 2.0;
     const double xHigh = right + 2.0;
+    const AxisMap xm = xMap; // local copies stay in registers across the stores below
+    const AxisMap ym = yMap;
     std::vector<ColumnExtent>* run = nullptr;
     ColumnExtent current;
     double edge = 0; // the right edge of the current column
@@ -149,13 +151,14 @@ void reduceTrace(const std::vector<ChartPoint>& pts, const AxisMap& xMap, const 
     double previousX = pts[from].x;
     for (std::size_t i = from; i < to; ++i) {
         const ChartPoint& p = pts[i];
+        __builtin_prefetch(&p + 32);
         if (!(p.x >= previousX)) {
             usedRuns = 0;
             keepAll(pts, 0, pts.size(), xMap, yMap, out);
             return;
         }
         previousX = p.x;
-        const double py = yMap(p.y);
+        const double py = ym(p.y);
         if (p.null || std::isnan(py)) {
             if (open)
                 run->push_back(current);
@@ -163,7 +166,7 @@ void reduceTrace(const std::vector<ChartPoint>& pts, const AxisMap& xMap, const 
             run = nullptr;
             continue;
         }
-        const double px = xMap(p.x);
+        const double px = xm(p.x);
         if (open && px < edge) {
             current.top = std::min(current.top, py);
             current.bottom = std::max(current.bottom, py);

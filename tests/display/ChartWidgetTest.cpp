@@ -109,6 +109,24 @@ TEST_F(ChartView, ScreenshotShowsTraceGridBackgroundAndLabels)
     EXPECT_GT(labelColoured, 20);
 }
 
+TEST_F(ChartView, ChangesWithinAFrameGiveOnePaint)
+{
+    ChartWidget widget(chart);
+    widget.resize(400, 300);
+    widget.show();
+    for (int i = 0; i < 100 && widget.paintCount() == 0; ++i)
+        QCoreApplication::processEvents();
+    ASSERT_GT(widget.paintCount(), 0);
+    const int before = widget.paintCount();
+    for (int i = 0; i < 10; ++i) {
+        chart.series[SeriesA].add(1000 + i, 1500);
+        chart.changed();
+    }
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_LE(widget.paintCount() - before, 1);
+}
+
 // A frame repainted over the last one (putting back only what that one drew)
 // is the same, pixel for pixel, as a frame painted from scratch.
 TEST_F(ChartView, IncrementalFramesMatchAFreshPaint)
