@@ -164,7 +164,7 @@ void BM_ChartRepaint_Naive(benchmark::State& state)
                 const ChartPoint& pt = series.points[static_cast<std::size_t>(i)];
                 poly[i] = QPointF(s.chart.calcPosValue(AxisBottom, pt.x), s.chart.calcPosValue(series.verticalAxis, pt.y));
             }
-            p.setPen(QPen(toQColor(series.color), 1));
+            p.setPen(QPen(chartQColor(series.color), 1));
             p.drawPolyline(poly);
         }
         p.end();

@@ -4,7 +4,7 @@
 
 namespace orv {
 
-QFont toQFont(const FontSpec& spec)
+QFont chartQFont(const FontSpec& spec)
 {
     QFont f(QString::fromStdString(spec.family));
     f.setPixelSize(spec.pixelSize > 0 ? spec.pixelSize : 11);
@@ -17,7 +17,7 @@ ChartFontMeasure::Font& ChartFontMeasure::font(const FontSpec& spec) const
     Key key{spec.family, spec.pixelSize, spec.bold};
     auto it = fonts_.find(key);
     if (it == fonts_.end())
-        it = fonts_.emplace(key, Font{std::make_unique<QFontMetrics>(toQFont(spec)), {}}).first;
+        it = fonts_.emplace(key, Font{std::make_unique<QFontMetrics>(chartQFont(spec)), {}}).first;
     return it->second;
 }
 

@@ -14,7 +14,7 @@
 
 namespace orv {
 
-QFont toQFont(const FontSpec& spec);
+QFont chartQFont(const FontSpec& spec);
 
 class ChartFontMeasure : public TextMeasure {
 public:

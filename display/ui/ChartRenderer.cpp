@@ -18,16 +18,16 @@
 
 namespace orv {
 
-QColor toQColor(std::uint32_t color)
+QColor chartQColor(std::uint32_t color)
 {
     const int alpha = 255 - static_cast<int>(color >> 24);
     return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
                   static_cast<int>((color >> 16) & 0xFF), alpha);
 }
 
-QColor toQColor(std::uint32_t color, int transparencyPercent)
+QColor chartQColor(std::uint32_t color, int transparencyPercent)
 {
-    QColor c = toQColor(color & 0x00FFFFFFu);
+    QColor c = chartQColor(color & 0x00FFFFFFu);
     const int t = std::clamp(transparencyPercent, 0, 100);
     c.setAlpha((100 - t) * 255 / 100);
     return c;
@@ -266,7 +266,7 @@ const QImage& ChartRenderer::renderFrame(const ChartModel& chart, const QSize& s
         newSpans_.insert(newSpans_.end(), spans.begin(), spans.end());
         if (i < firstPainted) {
             const ChartSeries& s = chart.series[k];
-            const std::uint32_t pixel = 0xFF000000u | static_cast<std::uint32_t>(toQColor(s.color, 0).rgb());
+            const std::uint32_t pixel = 0xFF000000u | static_cast<std::uint32_t>(chartQColor(s.color, 0).rgb());
             for (const ColumnSpan& span : spans)
                 paintSpans_.push_back({span.x, span.top, span.bottom, pixel});
             frameSpans_.drawn[k] = true;
@@ -315,7 +315,7 @@ void ChartRenderer::paintStatic(QPainter& painter, const ChartModel& chart, cons
 {
     painter.setRenderHint(QPainter::Antialiasing, false);
     if (background)
-        painter.fillRect(QRect(QPoint(0, 0), size), toQColor(chart.backColor & 0x00FFFFFFu));
+        painter.fillRect(QRect(QPoint(0, 0), size), chartQColor(chart.backColor & 0x00FFFFFFu));
     paintGrids(painter, chart, background);
     paintAxes(painter, chart);
 }
@@ -347,13 +347,13 @@ void ChartRenderer::paintGrids(QPainter& painter, const ChartModel& chart, bool 
     // Grid lines lie on the background only, so a transparent grid colour is
     // laid over the background once; this keeps them one-pixel opaque fills.
     const PixelRect& r = chart.chartRect;
-    const QColor back = toQColor(chart.backColor & 0x00FFFFFFu);
+    const QColor back = chartQColor(chart.backColor & 0x00FFFFFFu);
     for (int ai = 0; ai < 8; ++ai) {
         const AxisId a = static_cast<AxisId>(ai);
         const ChartAxis& axis = chart.axes[a];
         if (!axis.gridVisible || !axisShown(chart, a))
             continue;
-        QColor color = toQColor(axis.gridColor);
+        QColor color = chartQColor(axis.gridColor);
         if (overBackground)
             color = blendOver(color, back);
         for (const AxisLabel& l : axis.labels) {
@@ -371,7 +371,7 @@ void ChartRenderer::paintGrids(QPainter& painter, const ChartModel& chart, bool 
 void ChartRenderer::paintAxes(QPainter& painter, const ChartModel& chart)
 {
     const PixelRect& r = chart.chartRect;
-    painter.setFont(toQFont(chart.labelFont));
+    painter.setFont(chartQFont(chart.labelFont));
     const QFontMetrics fm = painter.fontMetrics();
     const int lineHeight = fm.height();
     const int ascent = fm.ascent();
@@ -393,7 +393,7 @@ void ChartRenderer::paintAxes(QPainter& painter, const ChartModel& chart)
         else
             ticks.emplace_back(pos, r.top, pos, r.bottom);
 
-        painter.setPen(toQColor(axis.labelColor));
+        painter.setPen(chartQColor(axis.labelColor));
         for (const AxisLabel& l : axis.labels) {
             if (!inRange(axis, l.value))
                 continue;
@@ -420,7 +420,7 @@ void ChartRenderer::paintAxes(QPainter& painter, const ChartModel& chart)
                 }
             }
         }
-        painter.setPen(linePen(toQColor(axis.lineColor)));
+        painter.setPen(linePen(chartQColor(axis.lineColor)));
         painter.drawLines(ticks.data(), static_cast<int>(ticks.size()));
     }
 }
@@ -521,7 +521,7 @@ void ChartRenderer::paintSeries(QPainter& painter, const ChartModel& chart, int 
     const ChartSeries& s = chart.series[static_cast<std::size_t>(index)];
     if (!s.active || s.points.empty())
         return;
-    const QColor color = toQColor(s.color, s.transparency);
+    const QColor color = chartQColor(s.color, s.transparency);
     const QRect plot = plotRect(chart);
     // Marks a painted area for the next frame's restore, with room for the pen.
     auto touched = [&](const QRectF& area, int margin) {
@@ -590,7 +590,7 @@ void ChartRenderer::paintSeries(QPainter& painter, const ChartModel& chart, int 
             if (s.pointStyle == PointStyle::Diamond) {
                 const QPointF diamond[4] = {{c.x(), c.y() - half}, {c.x() + half, c.y()},
                                             {c.x(), c.y() + half}, {c.x() - half, c.y()}};
-                painter.setPen(linePen(toQColor(s.outlineColor, s.transparency)));
+                painter.setPen(linePen(chartQColor(s.outlineColor, s.transparency)));
                 painter.setBrush(color);
                 painter.drawPolygon(diamond, 4);
                 painter.setBrush(Qt::NoBrush);
@@ -604,7 +604,7 @@ void ChartRenderer::paintSeries(QPainter& painter, const ChartModel& chart, int 
         }
         if (s.marksVisible && !s.markText.empty() && !s.points.front().null) {
             // The mark stands above its point, kept inside the plot.
-            painter.setFont(toQFont(chart.labelFont));
+            painter.setFont(chartQFont(chart.labelFont));
             const QFontMetrics fm = painter.fontMetrics();
             const std::vector<std::string> lines = labelLines(s.markText);
             const QPointF anchor(xm(s.points.front().x), ym(s.points.front().y));
@@ -618,7 +618,7 @@ void ChartRenderer::paintSeries(QPainter& painter, const ChartModel& chart, int 
             double top = std::clamp(anchor.y() - 4 - height, static_cast<double>(r.top),
                                     std::max<double>(r.top, r.bottom - height));
             touched(QRectF(left, top, width, height), 2);
-            painter.setPen(toQColor(s.markColor));
+            painter.setPen(chartQColor(s.markColor));
             for (const std::string& line : lines) {
                 painter.drawText(QPointF(left, top + fm.ascent()), qs(line));
                 top += fm.height();
@@ -651,8 +651,8 @@ void ChartRenderer::paintTexts(QPainter& painter, const std::vector<ChartText>& 
     for (const ChartText& t : texts) {
         if (!t.visible || t.text.empty())
             continue;
-        painter.setFont(toQFont(t.font));
-        painter.setPen(toQColor(t.color));
+        painter.setFont(chartQFont(t.font));
+        painter.setPen(chartQColor(t.color));
         const QFontMetrics fm = painter.fontMetrics();
         const std::vector<std::string> lines = labelLines(t.text);
         int width = 0;

@@ -35,9 +35,9 @@ class QPainter;
 namespace orv {
 
 // A platform colour whose top byte is its transparency (0 opaque).
-QColor toQColor(std::uint32_t color);
+QColor chartQColor(std::uint32_t color);
 // A platform colour with a transparency in percent (the series' look).
-QColor toQColor(std::uint32_t color, int transparencyPercent);
+QColor chartQColor(std::uint32_t color, int transparencyPercent);
 
 struct RenderOptions {
     bool drawBackground = true; // false: the paper shows through (printing)
