@@ -21,6 +21,8 @@ void ScopeForm::registerRequestActions()
     requests.setAction(Request::DividersCritical, [this] { timebase.SetChDiv(); });
     requests.setAction(Request::StartCritical, [this] { acquisition.Start(); });
     requests.setAction(Request::StartDemoCritical, [this] { acquisition.StartDemo(); });
+    requests.setAction(Request::OpenCritical, [this] { history.OpenScopeWaveForm(); });
+    requests.setAction(Request::SaveCritical, [this] { history.SaveScopeWaveForm(); });
 }
 
 namespace {
@@ -41,6 +43,8 @@ bool is(std::string_view name, std::string_view prefix, std::string_view suffix)
 
 void ScopeForm::controlEvent(std::string_view name, ControlEvent event)
 {
+    if (history.controlEvent(name, event))
+        return;
     const bool click = event == ControlEvent::Click;
     const bool down = event == ControlEvent::MouseDown;
     const bool up = event == ControlEvent::MouseUp;
