@@ -13,6 +13,7 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 namespace orv {
 
@@ -443,16 +444,22 @@ void HistoryView::selectAutomotiveCategory(int category)
 
 void HistoryView::OpenScopeWaveForm()
 {
-    // 1. deferred while a record is in flight
-    const bool running = f.Starting && !f.Stopping;
-    bool wasRunning = false;
-    if (!f.modalGuard(Request::OpenCritical, wasRunning)) {
-        impl_->openDeferredWhileRunning = running;
+    // 1. While acquisition runs the open waits for the loop's next safe
+    // point, after the record in flight, and the loop ends there: run from
+    // inside one of the loop's waits it would be drawn over and counted into
+    // by the rest of that pass.  The loop calls it with OpenCritical raised.
+    const bool fromLoop = f.requests.raised(Request::OpenCritical);
+    if (f.Starting && !fromLoop) {
+        impl_->openDeferredWhileRunning = !f.Stopping;
+        f.acquisition.ButtonStopClick();
+        f.showWaitAnimation();
+        f.requests.raise(Request::OpenCritical);
         return;
     }
-    // The loop ends for a deferred open (it stops after servicing it).
-    wasRunning = wasRunning || impl_->openDeferredWhileRunning;
-    impl_->openDeferredWhileRunning = false;
+    bool wasRunning = false;
+    if (!f.modalGuard(Request::OpenCritical, wasRunning))
+        return; // a keep-alive request is in flight
+    wasRunning = wasRunning || std::exchange(impl_->openDeferredWhileRunning, false);
     if (wasRunning)
         f.TemporaryStop = true;
 
