@@ -317,15 +317,6 @@ void AcquisitionLoop::serviceRollLoop()
     f.loop.processMessages();
 }
 
-namespace {
-// The demo source's single measurement of the uninterrupted mode.
-std::array<double, 4> demoOneMeasurement(int step)
-{
-    return {5.0 * std::sin(static_cast<double>(step)), step < 0 ? -5.0 : 5.0, 5.0 * step / 90.0,
-            -2.0 * step / 90.0};
-}
-} // namespace
-
 void AcquisitionLoop::rollLoop(bool demo)
 {
     // 1.
@@ -351,7 +342,11 @@ void AcquisitionLoop::rollLoop(bool demo)
         bool ok = true;
         std::uint8_t error = 0;
         if (demo) {
-            v = demoOneMeasurement(demoStep);
+            // An instrument delivers the roll points at the step's own pace.
+            const double perSecond = UTimePerSampleR[static_cast<std::size_t>(step)];
+            const auto period = static_cast<std::uint64_t>(1000.0 / std::max(perSecond, 1.0));
+            msdelay(f.loop, static_cast<int>(period));
+            v = RunOneMeasurementDemo(demoStep);
             demoStep += demoDir;
             if (demoStep > 89 || demoStep < -89)
                 demoDir = -demoDir;

@@ -24,6 +24,7 @@ constexpr Request kDropRequests[] = {
     Request::DividersCritical,
 };
 constexpr int kStagingCapacity = 20002;
+constexpr std::uint64_t kDemoFrameMs = 20;
 } // namespace
 
 bool BufferProcessing::GetOneBuffer()
@@ -91,12 +92,29 @@ bool BufferProcessing::GetBufferDemo(int /*start*/, int size, std::uint8_t& Erro
     return ok;
 }
 
+void BufferProcessing::paceDemoRecord()
+{
+    // The demo source stands in for an instrument, which needs the record's own
+    // time to take it; at least one display frame passes between two records,
+    // so the demo neither races nor keeps a core busy for pictures nobody sees.
+    const int step = std::clamp(f.Scope.TPS.TPSIndex, 0, 17);
+    const std::uint64_t recordMs =
+        static_cast<std::uint64_t>(CTimePerSampleR[static_cast<std::size_t>(step)]) * f.Scope.TPS.DoubleBuffer / 1000;
+    const std::uint64_t due = lastDemoRecord_ + std::max<std::uint64_t>(recordMs, kDemoFrameMs);
+    while (f.loop.tickCount() < due && !f.StopMeasurement && !f.link.GlobalStop) {
+        f.loop.waitForActivity(-1, static_cast<int>(due - f.loop.tickCount()));
+        f.loop.processMessages();
+    }
+    lastDemoRecord_ = f.loop.tickCount();
+}
+
 bool BufferProcessing::GetOneBufferDemo()
 {
     if (f.link.GlobalStop) {
         f.acquisition.ButtonStopClick();
         return false;
     }
+    paceDemoRecord();
     std::uint8_t error = 0;
     int dataLen = 0;
     // The generator always delivers; a bounded retry keeps a broken one from

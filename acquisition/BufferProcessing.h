@@ -41,6 +41,8 @@ public:
 private:
     // Everything after the record has been received (shared by both sources).
     bool processRecord(const std::vector<std::uint8_t>& record, int received, bool demo);
+    void paceDemoRecord();
+    std::uint64_t lastDemoRecord_ = 0;
     std::vector<std::uint8_t> record_;
     std::vector<std::uint8_t> chunk_;
     ScopeForm& f;

@@ -1,11 +1,19 @@
 // Start-up and shutdown of the main window: creation, the deferred start-up
 // stage and the orderly close that stops acquisition and disconnects.
 #include "acquisition/ScopeForm.h"
+#include "shell/LanguageRows.h"
+#include "shell/MainWindowDesign.h"
 
 namespace orv {
 
 void ScopeForm::FormCreate()
 {
+    // Every control starts as the window was designed, with its English texts.
+    loadMainWindowDesign(controls);
+    applyEnglishToControls(controls, textMeasure);
+    controls.setCaption("ThresholdText", "0.3V");
+    controls.setCaption("PreTriggerText", "0ms");
+
     // A second instance never gets this far: the program entry ends it before
     // the window exists, so AlreadyRun stays false here.
     ExitFromProgramm = false;
@@ -32,7 +40,7 @@ void ScopeForm::FormCreate()
     controls.setHint("ImageDisconnected", texts.lblConnect);
     controls.setVisible("ConnectAnimate", false);
     controls.setVisible("ImageStop", false);
-    controls.setVisible("WaitAnimation", false);
+    controls.setVisible("WaitGif", false);
     showCylinderIndicator(false);
     Timer2->setEnabled(true);
 }

@@ -43,6 +43,9 @@ bool is(std::string_view name, std::string_view prefix, std::string_view suffix)
 
 void ScopeForm::controlEvent(std::string_view name, ControlEvent event)
 {
+    // The timebase, range and trigger pictures handle their own looks and clicks.
+    if (timebase.controlEvent(name, event) || trigger.controlEvent(name, event))
+        return;
     if (history.controlEvent(name, event))
         return;
     const bool click = event == ControlEvent::Click;
@@ -74,79 +77,13 @@ void ScopeForm::controlEvent(std::string_view name, ControlEvent event)
             controls.setPicture(name, down ? 4 : enter ? 5 : leave ? 3 : controls.picture(name));
         return;
     }
-    // Timebase
-    if (name == "ImageTimeMinus" && down)
-        return timebase.TimeMinus();
-    if (name == "ImageTimePlus" && down)
-        return timebase.TimePlus();
-    if (name == "ImageFast" && click)
-        return timebase.PanelFastClick();
-    if (name == "ImageSlow" && click)
-        return timebase.PanelSlowClick();
-    if (name == "TimeDB" && click)
-        return timebase.TimeDBClick();
-    // Channel tiles
-    if (is(name, "Image", "Minus") && down && channelAt(name, 5))
-        return timebase.ChMinus(channelAt(name, 5));
-    if (is(name, "Image", "Plus") && down && channelAt(name, 5))
-        return timebase.ChPlus(channelAt(name, 5));
-    if (is(name, "Image", "Check") && click && channelAt(name, 5))
-        return timebase.ChCheckClick(channelAt(name, 5));
-    if (is(name, "Image", "Key") && click && channelAt(name, 5)) {
-        ChannelKey = channelAt(name, 5);
-        for (int k = 1; k <= 4; ++k)
-            controls.setPicture(std::string("Image") + char('A' + k - 1) + "Key", k == ChannelKey ? 1 : 0);
-        return;
-    }
+    // Channel tiles: coupling, invert and bipolar labels
     if (is(name, "Ch", "ACText") && click)
         return channelOptions.acTextClick(channelAt(name, 2));
     if (is(name, "Ch", "InvText") && click)
         return channelOptions.invTextClick(channelAt(name, 2));
     if (is(name, "Ch", "BiText") && click)
         return channelOptions.biTextClick(channelAt(name, 2));
-    // Trigger
-    if (click && (name == "ImageNone" || name == "LabelNone"))
-        return trigger.TrigNoneClick();
-    if (click && (name == "ImageAuto" || name == "LabelAuto"))
-        return trigger.TrigAutoClick();
-    if (click && (name == "ImageSingle" || name == "LabelSingle"))
-        return trigger.TrigSingleClick();
-    if (click && name == "ImageUpUp")
-        return trigger.TrigRisingPlusClick();
-    if (click && name == "ImageUpDown")
-        return trigger.TrigFallingPlusClick();
-    if (click && name == "ImageDownUp")
-        return trigger.TrigRisingMinusClick();
-    if (click && name == "ImageDownDown")
-        return trigger.TrigFallingMinusClick();
-    if (down && name.size() == 6 && name.starts_with("Image") && channelAt(name, 5))
-        return trigger.Syn(channelAt(name, 5));
-    if (name == "ImageThresholdMinus" || name == "ImageThresholdPlus") {
-        const bool minus = name == "ImageThresholdMinus";
-        if (ThresholdAuto || ZoomCountValue > 1)
-            return;
-        if (down) {
-            controls.setPicture(name, minus ? 29 : 31);
-            minus ? trigger.TresMinusClick() : trigger.TresPlusClick();
-        } else if (up) {
-            controls.setPicture(name, minus ? 28 : 30);
-        }
-        return;
-    }
-    if (name == "ImageThresholdAuto" && click)
-        return trigger.ThresholdAutoClick();
-    if (name == "ImagePreTriggerMinus" || name == "ImagePreTriggerPlus") {
-        const bool minus = name == "ImagePreTriggerMinus";
-        if (ZoomCountValue > 1)
-            return;
-        if (down) {
-            controls.setPicture(name, minus ? 29 : 31);
-            minus ? trigger.TrigMinusClick() : trigger.TrigPlusClick();
-        } else if (up) {
-            controls.setPicture(name, minus ? 28 : 30);
-        }
-        return;
-    }
     // History
     if (up && name == "ImageFirst")
         return history.ImageFirstMouseUp();

@@ -2,6 +2,7 @@
 
 #include "link/ScopeTables.h"
 
+#include <random>
 #include <unistd.h>
 
 namespace orv {
@@ -9,7 +10,8 @@ namespace orv {
 ScopeForm::ScopeForm(FormPorts ports, FormOptions opts)
     : loop(ports.loop), tcp(ports.tcp), dialogs(ports.dialogs), settings(ports.settings), textMeasure(ports.text),
       options(std::move(opts)), link(loop, tcp),
-      axes(AxisInputs{&chart, &Scope, &disp, &link.AChannelDividersAll, {}, {}}), connection(*this), acquisition(*this), buffers(*this),
+      axes(AxisInputs{&chart, &Scope, &disp, &link.AChannelDividersAll, {}, {}}),
+      demoRandom(std::random_device{}()), connection(*this), acquisition(*this), buffers(*this),
       timebase(*this), trigger(*this), channelOptions(*this), defaults(*this), history(*this)
 {
     tcp.setHost(options.host);
@@ -29,6 +31,10 @@ ScopeForm::ScopeForm(FormPorts ports, FormOptions opts)
     Timer9->setOnTick([this] { timebase.Timer9Timer(); });
 
     axes.installAxisTitles();
+    buffers.demoSource = [this](int size, std::vector<std::uint8_t>& data) {
+        DemoContext ctx = demoContext();
+        return demo.FillDemoData(ctx, size, data);
+    };
     registerRequestActions();
     FormCreate();
 }
@@ -41,6 +47,21 @@ std::string ScopeForm::workingDirectory() const
         return options.workingDirectory;
     char buf[4096];
     return ::getcwd(buf, sizeof buf) ? std::string(buf) : std::string(".");
+}
+
+DemoContext ScopeForm::demoContext()
+{
+    DemoContext ctx;
+    ctx.Scope = &Scope;
+    ctx.TrigRFPM = TrigRFPM;
+    ctx.MidleLine = MidleLine;
+    ctx.AutomotiveButtonDown = AutomotiveButtonDown;
+    ctx.ButtonSensorsDown = AutoButtonDown == 1;
+    ctx.ScopeADCOffset = disp.ch[0].DCOffset;
+    ctx.ScopeABi = disp.ch[0].Bi;
+    ctx.AChannelDividersAll = link.AChannelDividersAll;
+    ctx.WorkDir = workingDirectory();
+    return ctx;
 }
 
 double ScopeForm::rangeOf(int k) const
@@ -61,14 +82,14 @@ void ScopeForm::showWaitAnimation()
 {
     controls.setVisible("ImageStart", false);
     controls.setVisible("ImageStop", false);
-    controls.setVisible("WaitAnimation", true);
+    controls.setVisible("WaitGif", true);
 }
 
-void ScopeForm::hideWaitAnimation() { controls.setVisible("WaitAnimation", false); }
+void ScopeForm::hideWaitAnimation() { controls.setVisible("WaitGif", false); }
 
 bool ScopeForm::waitAnimationShown() const
 {
-    const ControlState* s = controls.find("WaitAnimation");
+    const ControlState* s = controls.find("WaitGif");
     return s && s->visible;
 }
 

@@ -15,6 +15,7 @@
 #include "acquisition/Requests.h"
 #include "acquisition/TimebaseControls.h"
 #include "acquisition/TriggerControls.h"
+#include "demo/DemoGenerator.h"
 #include "display/ChartAxes.h"
 #include "display/ChartModel.h"
 #include "display/DisplayState.h"
@@ -157,6 +158,12 @@ public:
     std::unique_ptr<Timer> Timer6;  // 1000 ms keep-alive
     std::unique_ptr<Timer> Timer7;  // 10 ms restart
     std::unique_ptr<Timer> Timer9;  // 200 ms channel-box re-enable
+
+    // ---- demo source -----------------------------------------------------------
+    SeededRandom demoRandom;
+    DemoGenerator demo{demoRandom};
+    // The inputs the demo generator reads from the live window.
+    DemoContext demoContext();
 
     // ---- parts ---------------------------------------------------------------
     Connection connection;

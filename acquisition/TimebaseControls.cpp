@@ -39,6 +39,12 @@ void TimebaseControls::registerRequests()
 
 // ---- the timebase change ----------------------------------------------------
 
+std::array<int, 5> TimebaseControls::timebaseSignature() const
+{
+    const TScope& s = f.Scope;
+    return {s.ScopeMode, s.TPS.TPSIndex, s.TPS.Fast ? 1 : 0, s.TPS.DoubleBuffer, s.ActiveChannels};
+}
+
 void TimebaseControls::TPSChange()
 {
     f.requests.clear(Request::TPSChangeCritical);
@@ -53,11 +59,13 @@ void TimebaseControls::TPSChange()
     if (!f.controls.enabled("ChannelBox") && !f.AutomotiveMode) {
         // The channel box rests after the previous change: the new settings
         // go out when it comes back (Timer9Timer), so that what the controls
-        // show is what the instrument does.
-        tpsChangeWaiting_ = true;
+        // show is what the instrument does.  A repeat of the change just
+        // made is not worth another rest of the box.
+        tpsChangeWaiting_ = timebaseSignature() != lastApplied_;
         return;
     }
     tpsChangeWaiting_ = false;
+    lastApplied_ = timebaseSignature();
 
     f.TPSChangeGo = true;
     f.controls.setEnabled("ChannelBox", false);

@@ -6,6 +6,7 @@
 #include "link/ScopeRecords.h"
 #include "shell/FormEvents.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -93,6 +94,8 @@ private:
 
     ScopeForm& f;
     int newSource_ = 0; // source chosen by the last SetChCheck that cleared the trigger channel
+    std::array<int, 5> timebaseSignature() const;
+    std::array<int, 5> lastApplied_{-1, -1, -1, -1, -1}; // what the last timebase change sent
     bool tpsChangeWaiting_ = false; // a timebase change came while the channel box rested
 };
 

@@ -158,3 +158,58 @@ TEST_F(Acquisition, RingWrapsAfter999FramesAndIsOrderedAfterTheStop)
 
 } // namespace
 } // namespace orv::testing
+
+namespace orv::testing {
+namespace {
+
+using DemoSource = ScopeFormFixture;
+
+TEST_F(DemoSource, DemoOptionConnectsAtOnceAndDrawsTheLaboratoryPattern)
+{
+    createForm(deadPort(), /*demo=*/true);
+    ASSERT_TRUE(loop.runUntil([this] { return form->ScopeConnected; }, 3000));
+    EXPECT_TRUE(form->DemoMode);
+    EXPECT_TRUE(dialogs.asked.empty()); // no connection attempts, no question
+    EXPECT_EQ(form->controls.windowCaption, "Orvento 3   ZEFA  SN:DEMO MODE");
+    for (int k = 1; k <= 4; ++k)
+        EXPECT_EQ(form->link.CurrentchannelDividers[static_cast<std::size_t>(k)].ChannelValue, 20.0) << k;
+    EXPECT_EQ(form->link.GetRealValue(1, 0), -20.0);
+
+    loop.after(300, [this] { click("ImageStop"); });
+    click("ImageStart");
+    // Channel A (a sine of 10 V on the ±20 V range) swings across its axis.
+    const auto& points = form->chart.series[SeriesA].points;
+    ASSERT_EQ(points.size(), static_cast<std::size_t>(form->Scope.BufferSize));
+    double lo = 2560, hi = 0;
+    for (const auto& p : points) {
+        lo = std::min(lo, p.y);
+        hi = std::max(hi, p.y);
+    }
+    EXPECT_NEAR(lo, 1280 - 640, 60);
+    EXPECT_NEAR(hi, 1280 + 640, 60);
+    EXPECT_TRUE(form->history.WaveStart);
+}
+
+TEST_F(DemoSource, UninterruptedModeRollsSingleMeasurements)
+{
+    createForm(deadPort(), /*demo=*/true);
+    ASSERT_TRUE(loop.runUntil([this] { return form->ScopeConnected; }, 3000));
+    form->Scope.ScopeMode = CONTINUOUS;
+    form->Scope.TPS.TPSIndex = 0; // "2s": 60 points per screen, 30 points a second
+    loop.advance(300);            // the channel box rests after the last change
+    form->timebase.TPSChange();
+    EXPECT_EQ(form->Meas1Max, 60);
+
+    loop.after(1000, [this] { click("ImageStop"); });
+    click("ImageStart");
+    // About 30 points have rolled in from the right; the rest of the screen is empty.
+    const auto& points = form->chart.series[SeriesA].points;
+    ASSERT_EQ(points.size(), 60u);
+    const auto drawn = std::count_if(points.begin(), points.end(), [](const ChartPoint& p) { return !p.null; });
+    EXPECT_NEAR(static_cast<double>(drawn), 30, 3);
+    EXPECT_TRUE(points.front().null);
+    EXPECT_FALSE(points.back().null);
+}
+
+} // namespace
+} // namespace orv::testing
