@@ -217,16 +217,8 @@ void AcquisitionLoop::recordLoop(bool demo)
     // 2.
     do {
         const bool drawn = demo ? f.buffers.GetOneBufferDemo() : f.buffers.GetOneBuffer();
-        if (!f.link.GlobalStop && drawn) {
-            if (frameCounter_ == 999) {
-                frameCounter_ = 0;
-                f.history.setLastSavedWaveFrame(998);
-            }
-            if (f.history.LastSavedWaveFrame() < 998)
-                f.history.showCounter(frameCounter_);
-            if (!f.history.WaveOpened)
-                handToHistory();
-        }
+        if (!f.link.GlobalStop && drawn)
+            handToHistory();
         afterFirstRecord();
         serviceRecordLoop(demo);
     } while (!f.StopMeasurement && !f.link.GlobalStop);
@@ -245,6 +237,16 @@ void AcquisitionLoop::afterFirstRecord()
 
 void AcquisitionLoop::handToHistory()
 {
+    // The ring keeps 999 frames: the counter wraps, and from then on the panel
+    // stays at 998.
+    if (frameCounter_ == 999) {
+        frameCounter_ = 0;
+        f.history.setLastSavedWaveFrame(998);
+    }
+    if (f.history.LastSavedWaveFrame() < 998)
+        f.history.showCounter(frameCounter_);
+    if (f.history.WaveOpened)
+        return;
     f.history.append(frameCounter_);
     ++frameCounter_;
 }
@@ -388,16 +390,8 @@ void AcquisitionLoop::rollLoop(bool demo)
                 for (std::size_t i = 0; i < dst.size() && i < pts.size(); ++i)
                     dst[i] = pts[i].y;
             }
-            if (!f.link.GlobalStop) {
-                if (frameCounter_ == 999) {
-                    frameCounter_ = 0;
-                    f.history.setLastSavedWaveFrame(998);
-                }
-                if (f.history.LastSavedWaveFrame() < 998)
-                    f.history.showCounter(frameCounter_);
-                if (!f.history.WaveOpened)
-                    handToHistory();
-            }
+            if (!f.link.GlobalStop)
+                handToHistory();
         }
         // 2.4
         f.clearTraces();
