@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,8 +23,38 @@ namespace orv::e2e {
 // sanitizers on a busy machine.
 inline constexpr int kConnectMs = 15000;
 
+// Records every picture a control shows, sampled every few milliseconds on
+// the GUI thread (also inside the program's own waits): a blink of 50 ms
+// steps shows as a run of changes.  Create and destroy it on the GUI thread.
+class PictureLog {
+public:
+    PictureLog(ProgramWindow& p, const char* control)
+    {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this, &p, control] {
+            const int now = p.controls().picture(control);
+            if (seen_.empty() || seen_.back() != now)
+                seen_.push_back(now);
+        });
+        timer_.start();
+    }
+    const std::vector<int>& seen() const { return seen_; }
+    // How often the picture went from `a` to `b`.
+    int changes(int a, int b) const
+    {
+        int n = 0;
+        for (std::size_t i = 1; i < seen_.size(); ++i)
+            n += seen_[i - 1] == a && seen_[i] == b;
+        return n;
+    }
+
+private:
+    QTimer timer_;
+    std::vector<int> seen_;
+};
+
 class E2eTest : public ::testing::Test {
-protected:
+public: // the steps of a table of cases reach the fixture too
     // Starts the simulator with `simArgs` and the program pointed at it.
     void launch(std::vector<std::string> simArgs = {})
     {
@@ -104,14 +136,27 @@ protected:
         EXPECT_TRUE(s.waitUntil([this] { return !program->acquiring(); }, 20000)) << "acquisition did not end";
     }
 
+    // Starts recording the pictures of `control` (see PictureLog).
+    void logPictures(GuiScript& s, const char* control)
+    {
+        s.sync([&] { pictures = std::make_unique<PictureLog>(*program, control); });
+    }
+    // How often the logged picture went from `a` to `b` so far.
+    int pictureChanges(GuiScript& s, int a, int b)
+    {
+        return s.read<int>([&] { return pictures->changes(a, b); });
+    }
+
     std::string traceText() const { return sim ? sim->text() : std::string(); }
 
     // The simulator outlives the window, so the program never sees it vanish.
     std::unique_ptr<SimProcess> sim;
     std::unique_ptr<ProgramWindow> program;
+    std::unique_ptr<PictureLog> pictures;
 
     void TearDown() override
     {
+        pictures.reset();
         program.reset();
         sim.reset();
     }

@@ -4,43 +4,12 @@
 #include "display/ValueMapping.h"
 #include "tests/e2e/E2eFixture.h"
 
-#include <QTimer>
-
 #include <algorithm>
 
 namespace orv::e2e {
 namespace {
 
 using Session = E2eTest;
-
-// Records every picture the connect picture shows, sampled every few
-// milliseconds on the GUI thread (also inside the program's own waits).
-class PictureLog {
-public:
-    PictureLog(ProgramWindow& p, const char* control)
-    {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this, &p, control] {
-            const int now = p.controls().picture(control);
-            if (seen_.empty() || seen_.back() != now)
-                seen_.push_back(now);
-        });
-        timer_.start();
-    }
-    const std::vector<int>& seen() const { return seen_; }
-    // How often the picture went from `a` to `b`.
-    int changes(int a, int b) const
-    {
-        int n = 0;
-        for (std::size_t i = 1; i < seen_.size(); ++i)
-            n += seen_[i - 1] == a && seen_[i] == b;
-        return n;
-    }
-
-private:
-    QTimer timer_;
-    std::vector<int> seen_;
-};
 
 TEST_F(Session, ConnectsAdoptsTheInstrumentAndConvertsThroughItsCalibration)
 {
@@ -87,20 +56,18 @@ TEST_F(Session, ConnectsAdoptsTheInstrumentAndConvertsThroughItsCalibration)
 TEST_F(Session, DamagedCalibrationEndsDisconnectedWithTheErrorBlink)
 {
     launch({"--bad-calibration"});
-    std::unique_ptr<PictureLog> log;
     script([&](GuiScript& s) {
-        s.sync([&] { log = std::make_unique<PictureLog>(*program, "ImageDisconnected"); });
+        logPictures(s, "ImageDisconnected");
         ASSERT_TRUE(s.waitUntil([&] { return program->title() == "Orvento 3 Disconnected" && sim->count("GC") == 1; },
                                 kConnectMs))
             << traceText();
         ASSERT_TRUE(s.waitUntil([this] { return program->picture("ImageDisconnected") == 4; }, 3000));
+        EXPECT_GE(pictureChanges(s, 0, 4), 5) << "the picture blinks five times";
         s.sync([&] {
-            EXPECT_GE(log->changes(0, 4), 5) << "the picture blinks five times";
             // No automatic attempts follow, the controls are off, Start cannot be clicked.
             EXPECT_FALSE(program->form().Timer5->enabled());
             EXPECT_FALSE(program->widget("TriggerBox")->isEnabled());
             EXPECT_FALSE(program->click("ImageStart"));
-            log.reset();
         });
     });
 }
