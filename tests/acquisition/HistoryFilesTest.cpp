@@ -266,5 +266,28 @@ TEST_F(WaveFiles, OpeningDuringAcquisitionStopsAfterTheCurrentRecord)
     }
 }
 
+TEST_F(WaveFiles, ToolbarPicturesOfOpenAndSave)
+{
+    connectDemo();
+    using E = ControlEvent;
+    struct Case {
+        const char* control;
+        std::array<int, 4> pictures; // after Enter, MouseDown, MouseUp, Leave
+    };
+    for (const Case& c : {Case{"ImageOpen", {7, 27, 7, 6}}, Case{"ImageSave", {9, 28, 9, 8}}}) {
+        SCOPED_TRACE(c.control);
+        int i = 0;
+        for (E e : {E::Enter, E::MouseDown, E::MouseUp, E::Leave}) {
+            event(c.control, e);
+            EXPECT_EQ(form->controls.picture(c.control), c.pictures[static_cast<std::size_t>(i++)]);
+        }
+        // A disabled picture keeps its look.
+        form->controls.setEnabled(c.control, false);
+        event(c.control, E::Enter);
+        EXPECT_EQ(form->controls.picture(c.control), c.pictures[3]);
+        form->controls.setEnabled(c.control, true);
+    }
+}
+
 } // namespace
 } // namespace orv::testing
