@@ -49,6 +49,8 @@ int runCapture(GlobalOptions& options, ArgReader& args)
         std::cout << captureUsage();
         return kExitOk;
     }
+    if (!settings.wfdPath.empty())
+        return captureToWaveformFile(options, settings);
 
     std::ofstream file;
     std::ostream* out = &std::cout;

@@ -61,6 +61,10 @@ const char* captureUsage()
            "  --pretrigger N[%]    samples per channel before the trigger, or a percentage\n"
            "  --records N          records to take (default 1)\n"
            "  --csv FILE           write the CSV to FILE instead of standard output\n"
+           "  --out FILE.wfd       store the records as a waveform file instead of the CSV, each\n"
+           "                       with the configuration in force; the newest 999 are kept\n"
+           "  --frames N           frames to store with --out (the same as --records); in\n"
+           "                       continuous mode a frame is one roll screen of measurements\n"
            "\n"
            "Columns: record, sample, time_s (0 at the trigger point), then volts of A, B, C, D\n"
            "as streamed.  In continuous mode each record is one four-channel measurement.\n";
@@ -153,10 +157,19 @@ CaptureSettings parseCaptureOptions(GlobalOptions& options, ArgReader& args, boo
             s.csvPath = args.value();
             if (s.csvPath.empty())
                 throw UsageError("--csv needs a file name");
+        } else if (n == "--frames") {
+            // The frames of a waveform file: records, or roll screens in the continuous mode.
+            s.records = static_cast<int>(parseInteger(args.value(), 1, 1000000, "--frames"));
+        } else if (n == "--out") {
+            s.wfdPath = args.value();
+            if (s.wfdPath.empty())
+                throw UsageError("--out needs a file name");
         } else {
             args.unknown();
         }
     }
+    if (!s.wfdPath.empty() && !s.csvPath.empty())
+        throw UsageError("--out and --csv exclude each other");
     if (std::abs(s.levelUnits()) > 1.5) {
         char fs[32];
         std::snprintf(fs, sizeof fs, "%g", s.rangeVolts[s.triggerSource - 1]);

@@ -27,6 +27,7 @@ struct CaptureSettings {
     std::optional<double> preTriggerPercent;
     int records = 1;
     std::string csvPath;                       // empty: standard output
+    std::string wfdPath;                       // --out: store the records as a waveform file instead
 
     // Trigger level in level units (1.5 x volts / full scale of the source's range).
     double levelUnits() const;

@@ -21,5 +21,11 @@ std::span<const Subcommand> subcommands();
 int runIdentify(GlobalOptions& options, ArgReader& args);
 int runCalibration(GlobalOptions& options, ArgReader& args);
 int runCapture(GlobalOptions& options, ArgReader& args);
+int runWfdInfo(GlobalOptions& options, ArgReader& args);
+int runWfdExport(GlobalOptions& options, ArgReader& args);
+
+struct CaptureSettings;
+// capture --out: the records stored as a waveform file.
+int captureToWaveformFile(GlobalOptions& options, const CaptureSettings& settings);
 
 } // namespace orv::cli
