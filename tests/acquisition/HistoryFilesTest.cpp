@@ -218,6 +218,33 @@ TEST_F(WaveFiles, OpenedFileSetsNavigationAndTheRecordingsAutomotiveCategory)
     }
 }
 
+TEST_F(WaveFiles, RollScreenIsDrawnAsItWasStored)
+{
+    connectDemo();
+    record(1);
+    // An uninterrupted frame at step 0: a roll screen of 60 chart positions.
+    T_WaveForm roll = ring().frame(0);
+    roll.Scope.ScopeMode = CONTINUOUS;
+    roll.Scope.TPS.TPSIndex = 0;
+    roll.ChAData.ChData.clear();
+    roll.ChBData.ChData.assign(60, 5.0); // B is off in the frame
+    for (int i = 0; i < 60; ++i)
+        roll.ChAData.ChData.push_back(1000.0 + 10 * i);
+    ASSERT_TRUE(roll.Scope.ChannelA.Active && !roll.Scope.ChannelB.Active);
+    writeFile(wfd("roll.wfd"), {roll});
+    open(wfd("roll.wfd"));
+    ASSERT_TRUE(form->history.WaveOpened);
+    EXPECT_EQ(form->Meas1Max, 60);
+    EXPECT_EQ(form->controls.caption("TPSText"), "2s");
+    const auto& a = form->chart.series[SeriesA].points;
+    ASSERT_EQ(a.size(), 60u);
+    for (int i : {0, 59}) {
+        EXPECT_EQ(a[static_cast<std::size_t>(i)].x, i);
+        EXPECT_EQ(a[static_cast<std::size_t>(i)].y, 1000.0 + 10 * i);
+    }
+    EXPECT_TRUE(form->chart.series[SeriesB].points.empty());
+}
+
 TEST_F(WaveFiles, OpeningDuringAcquisitionStopsAfterTheCurrentRecord)
 {
     for (bool demo : {true, false}) {
