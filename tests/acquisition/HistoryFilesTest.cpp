@@ -124,6 +124,16 @@ TEST_F(WaveFiles, OverwriteIsAskedNoChoosesAgainCancelSavesNothing)
         EXPECT_EQ(filesInFolder(), c.bWritten ? 2u : 1u); // nothing half-written is left
         EXPECT_TRUE(files.files.empty());
     }
+
+    // A save that fails says why and leaves nothing behind.
+    files.asked.clear();
+    const std::string caption = form->controls.windowCaption;
+    files.files.push_back(wfd("gone/c.wfd"));
+    click("ImageSave");
+    ASSERT_EQ(files.asked.size(), 1u);
+    EXPECT_NE(files.asked[0].find("gone"), std::string::npos) << files.asked[0];
+    EXPECT_EQ(filesInFolder(), 1u);
+    EXPECT_EQ(form->controls.windowCaption, caption);
 }
 
 TEST_F(WaveFiles, RefusedFilesChangeNothing)
