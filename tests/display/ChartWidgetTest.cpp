@@ -29,8 +29,10 @@ QApplication& app()
     static int argc = 1;
     static char name[] = "display_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication instance(argc, argv);
-    return instance;
+    // Never destroyed: Qt's own objects go away at exit in an order that a
+    // static application object would run after.
+    static QApplication* instance = new QApplication(argc, argv);
+    return *instance;
 }
 
 // A chart as the program has it after a connection: labels from SetAxis, one
