@@ -71,8 +71,10 @@ QString startPath(const FileDialogRequest& r)
 
 std::optional<std::string> QtDialogs::saveFile(const FileDialogRequest& request)
 {
+    // The program asks its own overwrite question (Yes / No / Cancel).
     const QString path = QFileDialog::getSaveFileName(parent_, QString::fromStdString(request.title),
-                                                      startPath(request), toQtFileFilter(request.filter));
+                                                      startPath(request), toQtFileFilter(request.filter), nullptr,
+                                                      QFileDialog::DontConfirmOverwrite);
     if (path.isEmpty())
         return std::nullopt;
     return withDefaultExtension(path.toStdString(), request.defaultExtension);
