@@ -1,20 +1,35 @@
 #!/usr/bin/env bash
-# Builds and runs the program.  Without an instrument on the network the program
-# offers the demo source after its second failed connection attempt
-# (pass --demo to go there at once).  Extra arguments go to the program.
+# Builds and runs the program.  When no instrument answers at its address
+# (169.254.1.1:2000, or the --host/--port given), the program starts on the
+# demo source.  Extra arguments go to the program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh app
-mkdir -p run
+
+# The program keeps its folders (WaveForm, Demo, ...) below its working directory.
+mkdir -p run/Demo
+[ -f run/Demo/test1.wfd ] || build/demo/make-demo-recording run/Demo/test1.wfd
 cd run
-if [ -x ../build/shell/Orvento3 ]; then
-  [ -f Demo/test1.wfd ] || { mkdir -p Demo && ../build/demo/make-demo-recording Demo/test1.wfd; }
-  exec ../build/shell/Orvento3 "$@"
+
+host=169.254.1.1
+port=2000
+args=("$@")
+for ((i = 0; i < ${#args[@]}; i++)); do
+  case "${args[$i]}" in
+    --host) host=${args[$((i + 1))]:-$host} ;;
+    --port) port=${args[$((i + 1))]:-$port} ;;
+    --host=*) host=${args[$i]#--host=} ;;
+    --port=*) port=${args[$i]#--port=} ;;
+  esac
+done
+extra=()
+if ! timeout 1 bash -c "exec 3<>/dev/tcp/$host/$port" 2>/dev/null; then
+  case " $* " in *" --demo "*) ;; *) extra=(--demo) ;; esac
+  echo "No instrument at $host:$port: starting on the demo source." >&2
 fi
-# Until the window exists: show the instrument link working against the simulator.
-../build/simulator/orvento-sim --listen 127.0.0.1:2000 &
-sim=$!
-trap 'kill $sim 2>/dev/null' EXIT
-sleep 0.3
-../build/cli/orvento-cli --host 127.0.0.1 --port 2000 identify
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  # No screen: run in a virtual one.
+  exec xvfb-run -a -s "-screen 0 1600x1000x24" ../build/shell/Orvento3 "${extra[@]}" "$@"
+fi
+exec ../build/shell/Orvento3 "${extra[@]}" "$@"
