@@ -36,14 +36,16 @@ bool ScopeLink::TCP_SendBuffer(std::vector<std::uint8_t>& buffer, std::uint8_t& 
         std::unique_ptr<Timer> timer = loop_.createTimer(50);
         timer->setOnTick([this] { ++TimeValue; });
         timer->setEnabled(true);
+        // Nothing has arrived yet (just checked): sleep until the socket or a
+        // message wakes the loop, handle the messages, then look again.
         for (;;) {
+            loop_.waitForActivity(client_.fd(), 50);
             loop_.processMessages();
             got = client_.receive();
             if (got == TcpClient::Receive::Failed)
                 return fail(); // the timer goes with the scope
             if (client_.buffered() > 0 || TimeValue >= timeoutTicks || GlobalStop)
                 break;
-            loop_.waitForActivity(client_.fd(), 50);
         }
         timer->setEnabled(false);
     }

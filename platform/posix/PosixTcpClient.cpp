@@ -117,6 +117,8 @@ TcpClient::Receive PosixTcpClient::receive()
         if (n > 0) {
             input_.insert(input_.end(), chunk, chunk + n);
             got = true;
+            if (static_cast<std::size_t>(n) < sizeof chunk)
+                return Receive::Received; // the socket is drained: no need to ask again
             continue;
         }
         if (n == 0)
