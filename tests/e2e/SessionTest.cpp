@@ -2,6 +2,7 @@
 // connecting, adopting and calibrating, acquiring, changing the timebase and a
 // range while records arrive, a single capture, stopping and disconnecting.
 #include "display/ValueMapping.h"
+#include "display/ui/ChartWidget.h"
 #include "tests/e2e/E2eFixture.h"
 
 #include <algorithm>
@@ -133,6 +134,72 @@ TEST_F(Session, TimebaseAndRangeChangesTakeEffectWhileRecordsArrive)
         mark = sim->lineCount();
         ASSERT_TRUE(s.waitUntil([&] { return sim->count("GN", mark) >= 2; }, 5000)) << sim->text(mark);
         EXPECT_EQ(sim->count("RM", mark), 0);
+    });
+}
+
+TEST_F(Session, ChartIsRepaintedAsRecordsArrive)
+{
+    launch();
+    script([this](GuiScript& s) {
+        ASSERT_TRUE(waitReady(s)) << traceText();
+        const auto paints = [&] {
+            return s.read<int>([this] { return dynamic_cast<ChartWidget&>(*program->window().chartView()).paintCount(); });
+        };
+        start(s);
+        ASSERT_TRUE(waitRecords(s, 2)) << traceText();
+        const int before = paints();
+        const int records = sim->count("RM");
+        // Records arrive for a while: the chart on the screen follows them
+        // (repaints coalesce to one per display frame, 16 ms).
+        ASSERT_TRUE(s.waitUntil([&] { return sim->count("RM") >= records + 30; }, 10000)) << traceText();
+        EXPECT_GE(paints() - before, 3) << "the chart on the screen was not repainted while " << sim->count("RM") - records
+                                        << " records were drawn into it";
+    });
+}
+
+TEST_F(Session, RecordsAfterAStopHaveTheShapeTheWindowShows)
+{
+    launch();
+    script([this](GuiScript& s) {
+        ASSERT_TRUE(waitReady(s)) << traceText();
+        start(s);
+        ASSERT_TRUE(waitRecords(s, 2)) << traceText();
+        ASSERT_TRUE(click(s, "ImageStop"));
+        ASSERT_TRUE(s.waitUntil([this] { return program->readyToAcquire(); }, 10000));
+        // While the last record is shown: High Resolution, then channels B to
+        // D by their check boxes.  (A channel switched on redraws the shown
+        // record with the settings it was taken with, speed included.)
+        for (const char* control : {"ImageSlow", "ImageBCheck", "ImageCCheck", "ImageDCheck"}) {
+            ASSERT_TRUE(click(s, control));
+            ASSERT_TRUE(s.waitUntil([this] { return program->readyToAcquire(); }, 10000));
+        }
+        // What the window shows when Start is clicked is what is acquired.
+        const auto [fast, on] = s.read<std::pair<bool, int>>([this] {
+            program->window().refresh();
+            int n = 0;
+            for (const char* box : {"ImageACheck", "ImageBCheck", "ImageCCheck", "ImageDCheck"})
+                n += program->picture(box) == 1;
+            return std::pair{program->picture("ImageFast") == 1, n};
+        });
+        ASSERT_EQ(on, 4);
+        const int perChannel = fast ? 5001 : 10001;
+        const std::size_t mark = sim->lineCount();
+        start(s);
+        ASSERT_TRUE(waitRecords(s, 2)) << traceText();
+        ASSERT_TRUE(click(s, "ImageStop"));
+        ASSERT_TRUE(s.waitUntil([this] { return program->readyToAcquire(); }, 10000));
+        int bytes = 0; // of the last record
+        for (const auto& c : sim->commands(mark)) {
+            if (c.code == "RM")
+                bytes = 0;
+            else if (c.code == "GB" && c.params.size() == 4)
+                bytes += c.params[2] * 256 + c.params[3];
+        }
+        EXPECT_EQ(bytes, 4 * perChannel) << (fast ? "fast" : "High Resolution") << "\n" << sim->text(mark);
+        for (int series : {SeriesA, SeriesB, SeriesC, SeriesD})
+            EXPECT_EQ(s.read<std::size_t>([&] { return program->tracePoints(series); }),
+                      static_cast<std::size_t>(perChannel))
+                << "series " << series;
     });
 }
 
