@@ -7,11 +7,8 @@
 #include "history/FrameHistory.h"
 #include "history/WaveNavigator.h"
 #include "tests/acquisition/ScopeFormFixture.h"
+#include "tests/support/LoopbackPort.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdlib>
@@ -124,18 +121,7 @@ protected:
         return {s.begin(), s.end()};
     }
 
-    static std::uint16_t freePort()
-    {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        socklen_t len = sizeof a;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-        ::close(fd);
-        return ntohs(a.sin_port);
-    }
+    static std::uint16_t freePort() { return unusedLoopbackPort(); }
 };
 
 } // namespace orv::testing

@@ -3,6 +3,8 @@
 // orvento-cli with its output and status collected.
 #pragma once
 
+#include "tests/support/LoopbackPort.h"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -159,17 +161,6 @@ private:
 };
 
 // A loopback port where nobody listens.
-inline std::uint16_t deadPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
+inline std::uint16_t deadPort() { return orv::testing::unusedLoopbackPort(); }
 
 } // namespace orv::clitest
