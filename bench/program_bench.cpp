@@ -15,7 +15,10 @@
 // and four channels of 10 001 samples (channels B to D switched on with their
 // check boxes, High Resolution chosen with its picture: 1 ms, 40 004 bytes).
 //
-// CPU time is the process's minus the simulator thread's; the program's CPU
+// The program and the link take turns in windows of one second, so that both
+// meet the same load on the machine; a variant asks the chart for a repaint
+// after every record, and one long run shows whether the rate holds over 15 s.
+// CPU time is the process's minus the simulator threads'; the program's CPU
 // per record minus the link's is what conversion, history and drawing cost.
 // At the end a summary sets the two side by side (target: the program reaches
 // 85 % of the link's record rate).
@@ -66,14 +69,15 @@ struct Shape {
 const Shape kOneChannel{"1ch_5001", 1, true, 5001};
 const Shape kFourChannels{"4ch_10001", 4, false, 10001};
 
-constexpr int kWindowMs = 3000; // acquisition time per measurement of the program
-
 double cpuSeconds(clockid_t clock)
 {
     timespec ts{};
     clock_gettime(clock, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
+
+class SimThread;
+std::vector<const SimThread*> simulators; // running, for the CPU accounting
 
 // The simulated instrument on its own thread, as a separate device would be.
 class SimThread {
@@ -97,9 +101,11 @@ public:
             }
         });
         pthread_getcpuclockid(thread_.native_handle(), &cpuClock_);
+        simulators.push_back(this);
     }
     ~SimThread()
     {
+        std::erase(simulators, this);
         stop_ = true;
         thread_.join();
         server_.reset();
@@ -116,17 +122,41 @@ private:
     clockid_t cpuClock_{};
 };
 
-// CPU time of everything in the process but the simulator.
-double clientCpu(const SimThread& sim)
+// CPU time of everything in the process but the simulators.
+double clientCpu()
 {
-    return cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - sim.cpu();
+    double cpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    for (const SimThread* sim : simulators)
+        cpu -= sim->cpu();
+    return cpu;
 }
 
-struct Figures {
-    double recordsPerSecond = 0;
-    double cpuMsPerRecord = 0;
+// What one acquisition window gave, counted from the end of its first record
+// to the end of its last.
+struct Window {
+    int records = 0;
+    double seconds = 0;
+    double cpuSeconds = 0; // client CPU over the same span
+    int paints = 0;        // chart repaints over the same span
+    int wrongSize = 0;     // records whose traces did not have the expected length
+
+    Window& operator+=(const Window& o)
+    {
+        records += o.records;
+        seconds += o.seconds;
+        cpuSeconds += o.cpuSeconds;
+        paints += o.paints;
+        wrongSize += o.wrongSize;
+        return *this;
+    }
+    double rate() const { return seconds > 0 ? records / seconds : 0; }
+    double cpuMsPerRecord() const { return records > 0 ? cpuSeconds * 1000.0 / records : 0; }
 };
-std::map<std::string, Figures> linkFigures, programFigures, repaintFigures;
+
+struct Comparison {
+    Window program, link;
+};
+std::map<std::string, Comparison> results; // by record shape and variant
 
 // ---- the program ---------------------------------------------------------------
 
@@ -221,13 +251,7 @@ public:
         return true;
     }
 
-    struct Window {
-        int records = 0;        // drawn records between the first and the last of the window
-        double seconds = 0;     // from the end of the first record to the end of the last
-        double cpuSeconds = 0;  // client CPU over the same span
-        int paints = 0;         // chart repaints over the same span
-        int wrongSize = 0;      // records whose traces did not have the expected length
-    };
+    using Part = Window;
 
     // Acquires for `ms` milliseconds with Start and Stop.  With
     // `requestRepaint` every record also asks the chart view for a repaint
@@ -235,31 +259,47 @@ public:
     // case that the window logic itself does not.
     Window run(const Shape& shape, int ms, bool requestRepaint)
     {
+        return runInParts(shape, ms, ms, requestRepaint).front();
+    }
+
+    // One acquisition run of `ms` milliseconds, its figures in consecutive
+    // parts of `partMs` each.
+    std::vector<Part> runInParts(const Shape& shape, int ms, int partMs, bool requestRepaint = false)
+    {
         orv::ScopeForm& f = *form_;
-        Window w;
+        struct Mark {
+            Clock::time_point at;
+            double cpu = 0;
+            int paints = 0;
+        };
+        std::vector<Part> parts(1);
+        Mark first, last;
         int seen = 0;
-        Clock::time_point first{}, last{};
-        double cpuFirst = 0, cpuLast = 0;
-        int paintsFirst = 0, paintsLast = 0;
         auto previous = f.buffers.measureRecordEnd;
         f.buffers.measureRecordEnd = [&] {
             if (previous)
                 previous();
             if (requestRepaint)
                 f.chart.changed();
-            const auto now = Clock::now();
-            const double cpu = clientCpu(sim_);
+            const Mark now{Clock::now(), clientCpu(), chart_->paintCount()};
+            Part& part = parts.back();
             for (int c = 0; c < shape.channels; ++c)
                 if (f.chart.series[static_cast<std::size_t>(c)].count() != static_cast<std::size_t>(shape.perChannel))
-                    ++w.wrongSize;
+                    ++part.wrongSize;
             if (seen++ == 0) {
-                first = now;
-                cpuFirst = cpu;
-                paintsFirst = chart_->paintCount();
+                first = last = now;
+                return;
             }
+            ++part.records;
+            part.seconds = std::chrono::duration<double>(now.at - first.at).count();
+            part.cpuSeconds = now.cpu - first.cpu;
+            part.paints = now.paints - first.paints;
             last = now;
-            cpuLast = cpu;
-            paintsLast = chart_->paintCount();
+            if (part.seconds * 1000.0 >= partMs) {
+                // The next part starts at this record.
+                parts.emplace_back();
+                first = now;
+            }
         };
         // Start is clicked from the message loop, as in the program, and its
         // handler returns when acquisition has ended.
@@ -272,12 +312,9 @@ public:
         messages.exec();
         f.buffers.measureRecordEnd = previous;
         pump([this] { return settled(); }, 5000);
-
-        w.records = seen - 1;
-        w.seconds = std::chrono::duration<double>(last - first).count();
-        w.cpuSeconds = cpuLast - cpuFirst;
-        w.paints = paintsLast - paintsFirst;
-        return w;
+        if (parts.size() > 1 && parts.back().records == 0)
+            parts.pop_back();
+        return parts;
     }
 
 private:
@@ -305,7 +342,71 @@ private:
 
 std::unique_ptr<Program> theProgram;
 
-void programRecords(benchmark::State& state, const Shape& shape, bool requestRepaint)
+// ---- the link alone: orvento-cli's capture code ------------------------------------
+
+class LinkCapture {
+public:
+    explicit LinkCapture(const Shape& shape) : session_(options(sim_.port()))
+    {
+        orv::cli::CaptureSettings settings;
+        settings.channels = shape.channels;
+        settings.step = 7;
+        settings.fast = shape.fast;
+        session_.connect();
+        session_.identify();
+        capture_ = std::make_unique<orv::cli::Capture>(session_, settings);
+        capture_->configure();
+        ok_ = capture_->applied().samplesPerChannel == shape.perChannel;
+    }
+    ~LinkCapture()
+    {
+        try {
+            session_.close();
+        } catch (const std::exception&) {
+        }
+    }
+    bool ok() const { return ok_; }
+
+    // Takes records for `ms` milliseconds.
+    Window run(int ms)
+    {
+        capture_->takeRecord();
+        const auto first = Clock::now();
+        const double cpuFirst = clientCpu();
+        const auto end = first + std::chrono::milliseconds(ms);
+        Window w;
+        for (auto now = first; now < end; now = Clock::now()) {
+            orv::cli::CapturedRecord r = capture_->takeRecord();
+            benchmark::DoNotOptimize(r.channels[0].Data.data());
+            ++w.records;
+        }
+        w.seconds = std::chrono::duration<double>(Clock::now() - first).count();
+        w.cpuSeconds = clientCpu() - cpuFirst;
+        return w;
+    }
+
+private:
+    static orv::cli::GlobalOptions options(std::uint16_t port)
+    {
+        orv::cli::GlobalOptions o;
+        o.host = "127.0.0.1";
+        o.port = port;
+        return o;
+    }
+    SimThread sim_;
+    orv::cli::Session session_;
+    std::unique_ptr<orv::cli::Capture> capture_;
+    bool ok_ = false;
+};
+
+// ---- side by side -------------------------------------------------------------------
+
+// The two alternate in windows of one second, so that both meet the same load
+// on the machine.
+constexpr int kRounds = 4;
+constexpr int kRoundMs = 1000;
+
+void sideBySide(benchmark::State& state, const Shape& shape, bool requestRepaint)
 {
     if (!theProgram)
         theProgram = std::make_unique<Program>();
@@ -314,120 +415,108 @@ void programRecords(benchmark::State& state, const Shape& shape, bool requestRep
         state.SkipWithError("the program could not connect or take the record shape");
         return;
     }
-    Program::Window total;
-    for (auto _ : state) {
-        const Program::Window w = p.run(shape, kWindowMs, requestRepaint);
-        state.SetIterationTime(w.seconds);
-        total.records += w.records;
-        total.seconds += w.seconds;
-        total.cpuSeconds += w.cpuSeconds;
-        total.paints += w.paints;
-        total.wrongSize += w.wrongSize;
-    }
-    if (total.records <= 0 || total.seconds <= 0) {
-        state.SkipWithError("no records");
-        return;
-    }
-    Figures f;
-    f.recordsPerSecond = total.records / total.seconds;
-    f.cpuMsPerRecord = total.cpuSeconds * 1000.0 / total.records;
-    (requestRepaint ? repaintFigures : programFigures)[shape.name] = f;
-    state.SetItemsProcessed(total.records);
-    state.counters["records/s"] = f.recordsPerSecond;
-    state.counters["cpu_ms/record"] = f.cpuMsPerRecord;
-    state.counters["repaints/s"] = total.paints / total.seconds;
-    state.counters["wrong_size"] = total.wrongSize;
-}
-
-// The program as it runs.
-void BM_Program(benchmark::State& state, const Shape& shape)
-{
-    programRecords(state, shape, false);
-}
-BENCHMARK_CAPTURE(BM_Program, 1ch_5001, kOneChannel)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Program, 4ch_10001, kFourChannels)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-// The same with a chart repaint requested after every record.
-void BM_Program_RepaintRequested(benchmark::State& state, const Shape& shape)
-{
-    programRecords(state, shape, true);
-}
-BENCHMARK_CAPTURE(BM_Program_RepaintRequested, 1ch_5001, kOneChannel)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Program_RepaintRequested, 4ch_10001, kFourChannels)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-
-// ---- the link alone: orvento-cli's capture -------------------------------------
-
-void BM_CliCapture(benchmark::State& state, const Shape& shape)
-{
-    SimThread sim;
-    orv::cli::GlobalOptions options;
-    options.host = "127.0.0.1";
-    options.port = sim.port();
-    orv::cli::CaptureSettings settings;
-    settings.channels = shape.channels;
-    settings.step = 7;
-    settings.fast = shape.fast;
     try {
-        orv::cli::Session session(options);
-        session.connect();
-        session.identify();
-        orv::cli::Capture capture(session, settings);
-        capture.configure();
-        if (capture.applied().samplesPerChannel != shape.perChannel) {
-            state.SkipWithError("unexpected record shape");
+        LinkCapture link(shape);
+        if (!link.ok()) {
+            state.SkipWithError("the capture did not take the record shape");
             return;
         }
-        capture.takeRecord(); // the first record outside the measurement, as for the program
-        const auto t0 = Clock::now();
-        const double cpu0 = clientCpu(sim);
+        Comparison c;
         for (auto _ : state) {
-            orv::cli::CapturedRecord r = capture.takeRecord();
-            benchmark::DoNotOptimize(r.channels[0].Data.data());
+            for (int round = 0; round < kRounds; ++round) {
+                c.program += p.run(shape, kRoundMs, requestRepaint);
+                c.link += link.run(kRoundMs);
+            }
+            state.SetIterationTime(c.program.seconds);
         }
-        const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-        const double cpu = clientCpu(sim) - cpu0;
-        const auto n = static_cast<double>(state.iterations());
-        Figures f;
-        f.recordsPerSecond = n / seconds;
-        f.cpuMsPerRecord = cpu * 1000.0 / n;
-        linkFigures[shape.name] = f;
-        state.counters["records/s"] = f.recordsPerSecond;
-        state.counters["cpu_ms/record"] = f.cpuMsPerRecord;
-        session.close();
+        if (c.program.records <= 0 || c.link.records <= 0) {
+            state.SkipWithError("no records");
+            return;
+        }
+        results[std::string(shape.name) + (requestRepaint ? "  repaint requested" : "  as it runs")] = c;
+        state.SetItemsProcessed(c.program.records);
+        state.counters["prog_rec/s"] = c.program.rate();
+        state.counters["link_rec/s"] = c.link.rate();
+        state.counters["ratio_%"] = 100.0 * c.program.rate() / c.link.rate();
+        state.counters["prog_cpu_ms/rec"] = c.program.cpuMsPerRecord();
+        state.counters["link_cpu_ms/rec"] = c.link.cpuMsPerRecord();
+        state.counters["repaints/s"] = c.program.paints / c.program.seconds;
+        state.counters["wrong_size"] = c.program.wrongSize;
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
     }
 }
-BENCHMARK_CAPTURE(BM_CliCapture, 1ch_5001, kOneChannel)->MinTime(3.0)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_CliCapture, 4ch_10001, kFourChannels)->MinTime(3.0)->Unit(benchmark::kMillisecond);
+
+// The program as it runs.
+void BM_ProgramBesideLink(benchmark::State& state, const Shape& shape)
+{
+    sideBySide(state, shape, false);
+}
+BENCHMARK_CAPTURE(BM_ProgramBesideLink, 1ch_5001, kOneChannel)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ProgramBesideLink, 4ch_10001, kFourChannels)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same with a chart repaint requested after every record.
+void BM_ProgramRepaintingBesideLink(benchmark::State& state, const Shape& shape)
+{
+    sideBySide(state, shape, true);
+}
+BENCHMARK_CAPTURE(BM_ProgramRepaintingBesideLink, 1ch_5001, kOneChannel)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ProgramRepaintingBesideLink, 4ch_10001, kFourChannels)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// One long run: the record rate in its first and in its last seconds.  A
+// program whose cost per record grows while acquisition runs shows it here.
+void BM_ProgramLongRun(benchmark::State& state, const Shape& shape)
+{
+    if (!theProgram)
+        theProgram = std::make_unique<Program>();
+    Program& p = *theProgram;
+    if (!p.connected() || !p.configure(shape)) {
+        state.SkipWithError("the program could not connect or take the record shape");
+        return;
+    }
+    constexpr int kLongMs = 15000, kPartMs = 3000;
+    for (auto _ : state) {
+        const std::vector<Program::Part> parts = p.runInParts(shape, kLongMs, kPartMs);
+        if (parts.size() < 2 || parts.front().rate() <= 0) {
+            state.SkipWithError("no records");
+            return;
+        }
+        double seconds = 0;
+        int records = 0;
+        for (const auto& w : parts) {
+            seconds += w.seconds;
+            records += w.records;
+        }
+        state.SetIterationTime(seconds);
+        state.SetItemsProcessed(records);
+        state.counters["first_3s_rec/s"] = parts.front().rate();
+        state.counters["last_3s_rec/s"] = parts.back().rate();
+        state.counters["first_cpu_ms/rec"] = parts.front().cpuMsPerRecord();
+        state.counters["last_cpu_ms/rec"] = parts.back().cpuMsPerRecord();
+    }
+}
+BENCHMARK_CAPTURE(BM_ProgramLongRun, 1ch_5001, kOneChannel)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void printSummary()
 {
-    if (linkFigures.empty())
+    if (results.empty())
         return;
     std::printf("\nProgram beside the link alone (target: at least 85 %% of the link's record rate)\n");
-    std::printf("%-10s %-18s %12s %12s %7s %7s %14s %14s %14s\n", "record", "program", "link rec/s", "prog rec/s",
-                "ratio", "target", "link cpu ms", "prog cpu ms", "outside link");
-    for (const auto& [figures, label] : {std::pair{&programFigures, "as it runs"},
-                                         std::pair{&repaintFigures, "repaint requested"}}) {
-        for (const auto& [name, p] : *figures) {
-            const auto l = linkFigures.find(name);
-            if (l == linkFigures.end())
-                continue;
-            const double ratio = p.recordsPerSecond / l->second.recordsPerSecond;
-            std::printf("%-10s %-18s %12.1f %12.1f %6.1f%% %7s %14.3f %14.3f %14.3f\n", name.c_str(), label,
-                        l->second.recordsPerSecond, p.recordsPerSecond, ratio * 100.0,
-                        ratio >= 0.85 ? "met" : "MISSED", l->second.cpuMsPerRecord, p.cpuMsPerRecord,
-                        p.cpuMsPerRecord - l->second.cpuMsPerRecord);
-        }
+    std::printf("%-30s %10s %10s %7s %7s %11s %11s %12s\n", "record, program", "link r/s", "prog r/s", "ratio", "target",
+                "link ms cpu", "prog ms cpu", "outside link");
+    for (const auto& [name, c] : results) {
+        const double ratio = c.program.rate() / c.link.rate();
+        std::printf("%-30s %10.1f %10.1f %6.1f%% %7s %11.3f %11.3f %12.3f\n", name.c_str(), c.link.rate(),
+                    c.program.rate(), ratio * 100.0, ratio >= 0.85 ? "met" : "MISSED", c.link.cpuMsPerRecord(),
+                    c.program.cpuMsPerRecord(), c.program.cpuMsPerRecord() - c.link.cpuMsPerRecord());
     }
-    std::printf("(cpu: process CPU time per record minus the simulator thread's; outside link: program minus link)\n");
+    std::printf("(ms cpu: process CPU time per record without the simulator threads; outside link: program minus link)\n");
 }
 
 } // namespace
