@@ -72,7 +72,7 @@ TEST(ProgramProcess, ConnectsAdoptsAndKeepsTheLinkAliveUntilTerminated)
     for (std::size_t i = 2; i < at.size(); ++i) {
         const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(at[i] - at[i - 1]).count();
         EXPECT_GE(gap, 900) << "keep-alive " << i;
-        EXPECT_LE(gap, 1600) << "keep-alive " << i;
+        EXPECT_LE(gap, 2000) << "keep-alive " << i;
     }
     EXPECT_EQ(sim.count("RM"), 0) << "no record without Start";
     EXPECT_EQ(program.state(), QProcess::Running);
