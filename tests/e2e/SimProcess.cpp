@@ -7,6 +7,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sstream>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,6 +40,8 @@ SimProcess::SimProcess(std::vector<std::string> args)
         return;
     pid_ = ::fork();
     if (pid_ == 0) {
+        // A test run that is killed takes its simulator with it.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         ::dup2(outPipe[1], 1);
         ::dup2(errPipe[1], 2);
         ::execv(ORV_SIM_PATH, argv.data());
