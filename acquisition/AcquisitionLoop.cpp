@@ -409,6 +409,7 @@ void AcquisitionLoop::rollLoop(bool demo)
                     s.addNull(i, y);
             }
         }
+        f.chart.changed();
         // 2.6
         f.link.Critical = false;
         serviceRollLoop();

@@ -190,6 +190,8 @@ bool BufferProcessing::processRecord(const std::vector<std::uint8_t>& record, in
             measureChannelEnd(k);
     }
 
+    f.chart.changed(); // the view repaints the new traces at its next frame
+
     // 8. DC offsets for the next record and the coupling follow-up
     f.channelOptions.updateOffsets(mn.data(), processed);
 

@@ -170,6 +170,9 @@ void Connection::connectInstrument()
 
 void Connection::connectDemo()
 {
+    // The window takes no input until the demo source is fully set up (it is
+    // enabled again at the end), as during a connection to an instrument.
+    f.controls.windowEnabled = false;
     f.Starting = false;
     f.Stopping = false;
     f.Timer5->setEnabled(false);

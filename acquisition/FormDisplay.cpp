@@ -28,6 +28,7 @@ void ScopeForm::showCylinderIndicator(bool on)
     chart.cylinderLabel.visible = on;
     chart.cylinderLabel.color = chart.channelColor[0];
     chart.touchLayout();
+    chart.changed();
 }
 
 void ScopeForm::FormResize()

@@ -76,6 +76,7 @@ void ScopeForm::clearTraces()
 {
     for (int s = SeriesA; s <= SeriesD; ++s)
         chart.series[static_cast<std::size_t>(s)].clear();
+    chart.changed();
 }
 
 void ScopeForm::showWaitAnimation()

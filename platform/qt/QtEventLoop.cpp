@@ -18,10 +18,13 @@ public:
         // The callback is held by a shared pointer that the tick copies, so a
         // tick may destroy its own timer.
         std::weak_ptr<std::function<void()>> weak = tick_;
-        QObject::connect(timer_, &QTimer::timeout, [weak] {
+        auto emitting = emitting_;
+        QObject::connect(timer_, &QTimer::timeout, [weak, emitting] {
             if (auto cb = weak.lock(); cb && *cb) {
                 auto keep = cb;
+                ++*emitting;
                 (*keep)();
+                --*emitting;
             }
         });
     }
@@ -29,7 +32,14 @@ public:
     {
         timer_->stop();
         tick_.reset();
-        timer_->deleteLater(); // it may be emitting right now
+        // A timer destroyed from its own tick must outlive the emission; any
+        // other goes at once.  Deferred deletions only run when the outermost
+        // event loop gets back control, which a running acquisition (a nested
+        // loop that creates a wait timer per command) would put off for ever.
+        if (*emitting_ > 0)
+            timer_->deleteLater();
+        else
+            delete timer_;
     }
 
     void setInterval(int ms) override
@@ -53,6 +63,7 @@ public:
 private:
     QTimer* timer_;
     std::shared_ptr<std::function<void()>> tick_;
+    std::shared_ptr<int> emitting_ = std::make_shared<int>(0); // ticks in progress
 };
 
 } // namespace

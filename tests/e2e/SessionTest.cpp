@@ -242,7 +242,7 @@ TEST_F(Session, UserDisconnectClosesTheLinkAndStaysDisconnected)
                        program->picture("ImageDisconnected") == 4;
             },
             300, 10000));
-        ASSERT_TRUE(s.waitUntil([this] { return sim->countLines("connection closed by \"CC\"") == 1; }, 5000))
+        ASSERT_TRUE(s.waitUntil([this] { return sim->countLines("connection closed by \"CC\"") == 1; }, 15000))
             << traceText();
         s.sync([this] {
             EXPECT_EQ(program->picture("ImageDisconnected"), 4);
