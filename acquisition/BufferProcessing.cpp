@@ -160,31 +160,44 @@ bool BufferProcessing::processRecord(const std::vector<std::uint8_t>& record, in
         const bool trigger = f.Scope.Trigger.Channel == k;
         const double dcOffset = f.disp.ch[c].DCOffset;
         ChartSeries& series = f.chart.series[c];
-        series.points.reserve(ch[c].DataLen);
         std::vector<double>& staging = f.history.stagingSamples(k);
         staging.resize(std::min<std::size_t>(ch[c].DataLen, kStagingCapacity));
         const int n = ch[c].DataLen;
         if (measureChannelStart)
             measureChannelStart(k);
+
+        // Calibration, range, probe offset and display state stay put for the
+        // whole record, so each of the 256 raw values is converted once.
+        std::array<double, 256> valueOf;
+        std::array<double, 256> yOf;
+        for (int raw = 0; raw < 256; ++raw) {
+            valueOf[static_cast<std::size_t>(raw)] = f.link.GetRealValue(k, static_cast<std::uint8_t>(raw)) - probe.Offset;
+            yOf[static_cast<std::size_t>(raw)] = f.chartY(k, valueOf[static_cast<std::size_t>(raw)]);
+        }
+        series.points.resize(static_cast<std::size_t>(n));
+        const std::uint8_t* data = ch[c].Data.data();
         for (int i = 0; i < n; ++i) {
-            const std::uint8_t raw = ch[c].Data[static_cast<std::size_t>(i)];
-            const double v = f.link.GetRealValue(k, raw) - probe.Offset;
+            const std::uint8_t raw = data[i];
+            const double v = valueOf[raw];
             const double x = distributor ? static_cast<double>(static_cast<int>(c) * (n / 4) + i / 4) : i;
-            series.add(x, f.chartY(k, v));
+            series.points[static_cast<std::size_t>(i)] = ChartPoint{x, yOf[raw], false};
             mn[c] = std::min(mn[c], v);
             mx[c] = std::max(mx[c], v);
-            if (trigger) {
-                const double middle = (mx[c] + mn[c]) / 2;
-                f.MidleLine = middle * probe.Factor - dcOffset;
-                if (f.TrigRFPM == 1 || f.TrigRFPM == 2)
-                    f.ChMinOffcet[c] = (mx[c] + middle) / 2 + probe.Offset;
-                else if (f.TrigRFPM == 3 || f.TrigRFPM == 4)
-                    f.ChMinOffcet[c] = (mn[c] + middle) / 2 + probe.Offset;
-            }
             if (i < kStagingCapacity)
                 staging[static_cast<std::size_t>(i)] = v;
             if (measureSample)
                 measureSample(k, raw, v);
+        }
+        series.touch();
+        if (trigger && n > 0) {
+            // The middle line and the automatic trigger point of the source
+            // follow its extremes over the record.
+            const double middle = (mx[c] + mn[c]) / 2;
+            f.MidleLine = middle * probe.Factor - dcOffset;
+            if (f.TrigRFPM == 1 || f.TrigRFPM == 2)
+                f.ChMinOffcet[c] = (mx[c] + middle) / 2 + probe.Offset;
+            else if (f.TrigRFPM == 3 || f.TrigRFPM == 4)
+                f.ChMinOffcet[c] = (mn[c] + middle) / 2 + probe.Offset;
         }
         if (measureChannelEnd)
             measureChannelEnd(k);
