@@ -4,31 +4,31 @@
 
 namespace orv {
 
-QFont chartQFont(const FontSpec& spec)
+QFont chartQFont(const FontSpec& fontSpec)
 {
-    QFont f(QString::fromStdString(spec.family));
-    f.setPixelSize(spec.pixelSize > 0 ? spec.pixelSize : 11);
-    f.setBold(spec.bold);
+    QFont f(QString::fromStdString(fontSpec.family));
+    f.setPixelSize(fontSpec.pixelSize > 0 ? fontSpec.pixelSize : 11);
+    f.setBold(fontSpec.bold);
     return f;
 }
 
-ChartFontMeasure::Font& ChartFontMeasure::font(const FontSpec& spec) const
+ChartFontMeasure::Font& ChartFontMeasure::font(const FontSpec& fontSpec) const
 {
-    Key key{spec.family, spec.pixelSize, spec.bold};
+    Key key{fontSpec.family, fontSpec.pixelSize, fontSpec.bold};
     auto it = fonts_.find(key);
     if (it == fonts_.end())
-        it = fonts_.emplace(key, Font{std::make_unique<QFontMetrics>(chartQFont(spec)), {}}).first;
+        it = fonts_.emplace(key, Font{std::make_unique<QFontMetrics>(chartQFont(fontSpec)), {}}).first;
     return it->second;
 }
 
-const QFontMetrics& ChartFontMeasure::metrics(const FontSpec& spec) const
+const QFontMetrics& ChartFontMeasure::metrics(const FontSpec& fontSpec) const
 {
-    return *font(spec).metrics;
+    return *font(fontSpec).metrics;
 }
 
-int ChartFontMeasure::width(const std::string& utf8Text, const FontSpec& spec) const
+int ChartFontMeasure::width(const std::string& utf8Text, const FontSpec& fontSpec) const
 {
-    Font& f = font(spec);
+    Font& f = font(fontSpec);
     if (auto it = f.widths.find(utf8Text); it != f.widths.end())
         return it->second;
     if (f.widths.size() > 4096) // texts of every kind come and go; keep the memory bounded

@@ -14,7 +14,7 @@
 
 namespace orv {
 
-QFont chartQFont(const FontSpec& spec);
+QFont chartQFont(const FontSpec& fontSpec);
 
 class ChartFontMeasure : public TextMeasure {
 public:
@@ -28,7 +28,7 @@ private:
         std::unique_ptr<QFontMetrics> metrics;
         std::unordered_map<std::string, int> widths; // measured texts, as labels repeat
     };
-    Font& font(const FontSpec& spec) const;
+    Font& font(const FontSpec& fontSpec) const;
     mutable std::map<Key, Font> fonts_;
 };
 

@@ -115,16 +115,16 @@ void paintGlyph(QPainter& p, const QRectF& r, const char* glyph, const QColor& c
 
 void paintPicture(QPainter& p, const QRect& rect, PictureList list, int picture, bool enabled)
 {
-    PictureSpec spec = pictureSpec(list, picture);
-    Look lookNow = enabled ? spec.look : Look::Disabled;
+    PictureSpec drawn = pictureSpec(list, picture);
+    Look lookNow = enabled ? drawn.look : Look::Disabled;
     const PictureSize size = pictureSize(list);
     const int glyph = std::min({size.glyph, rect.height() - 4, rect.width() - 4});
 
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     QColor colour = look::Text;
-    if (spec.glyphRgb != 0)
-        colour = rgb(spec.glyphRgb);
+    if (drawn.glyphRgb != 0)
+        colour = rgb(drawn.glyphRgb);
     if (lookNow == Look::Selected || lookNow == Look::SelectedHover)
         colour = Qt::white;
     if (lookNow == Look::Disabled)
@@ -145,7 +145,7 @@ void paintPicture(QPainter& p, const QRect& rect, PictureList list, int picture,
         p.setBrush(halo);
         p.drawEllipse(g.center(), glyph * 1.1, glyph * 1.1);
     }
-    paintGlyph(p, g, spec.glyph, colour);
+    paintGlyph(p, g, drawn.glyph, colour);
     p.restore();
 }
 
