@@ -24,7 +24,9 @@ for ((i = 0; i < ${#args[@]}; i++)); do
   esac
 done
 extra=()
-if ! timeout 1 bash -c "exec 3<>/dev/tcp/$host/$port" 2>/dev/null; then
+# An instrument greets a new connection at once; anything else is not one.
+greeting=$(timeout 1 bash -c "exec 3<>/dev/tcp/$host/$port && dd bs=256 count=1 status=none <&3" 2>/dev/null | tr -d '\0' || true)
+if ! grep -qi "MOTOR_TESTER" <<<"$greeting"; then
   case " $* " in *" --demo "*) ;; *) extra=(--demo) ;; esac
   echo "No instrument at $host:$port: starting on the demo source." >&2
 fi
