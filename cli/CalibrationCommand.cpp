@@ -18,14 +18,8 @@ const char* kUsage = "Usage: orvento-cli [--host H] [--port P] calibration\n"
 
 int runCalibration(GlobalOptions& options, ArgReader& args)
 {
-    bool help = false;
-    while (args.next())
-        if (!args.global(options, help))
-            args.unknown();
-    if (help) {
-        std::cout << kUsage;
+    if (args.onlyGlobals(options, kUsage))
         return kExitOk;
-    }
 
     Session session(options);
     session.connect();

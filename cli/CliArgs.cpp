@@ -1,5 +1,7 @@
 #include "cli/CliArgs.h"
 
+#include <iostream>
+
 #include <charconv>
 #include <cmath>
 
@@ -81,6 +83,17 @@ double parseReal(const std::string& text, const std::string& what)
     if (text.empty() || ec != std::errc() || p != end || !std::isfinite(v))
         throw UsageError("invalid value \"" + text + "\" for " + what + " (expected a number)");
     return v;
+}
+
+bool ArgReader::onlyGlobals(GlobalOptions& options, const char* usage)
+{
+    bool help = false;
+    while (next())
+        if (!global(options, help))
+            unknown();
+    if (help)
+        std::cout << usage;
+    return help;
 }
 
 } // namespace orv::cli

@@ -47,6 +47,9 @@ public:
     [[noreturn]] void unknown() const;
     // Takes --host, --port and --help; returns true when it did.  `help` is set by --help.
     bool global(GlobalOptions& options, bool& help);
+    // For subcommands that take only the global options: reads them all and,
+    // on --help, prints `usage`.  Returns true when help was asked for.
+    bool onlyGlobals(GlobalOptions& options, const char* usage);
 
 private:
     std::vector<std::string> args_;

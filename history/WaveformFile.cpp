@@ -26,10 +26,13 @@ WaveFileResult fail(WaveFileStatus status, std::string message)
     return WaveFileResult{status, std::move(message)};
 }
 
-bool pwriteAll(int fd, const std::uint8_t* data, std::size_t size, std::uint64_t offset)
+// Moves exactly `size` bytes at `offset` with pread or pwrite, through short
+// transfers and interruptions; a file that ends early is an error.
+template <typename Transfer, typename Byte>
+bool transferAll(Transfer transfer, int fd, Byte* data, std::size_t size, std::uint64_t offset)
 {
     while (size > 0) {
-        const ssize_t n = ::pwrite(fd, data, size, static_cast<off_t>(offset));
+        const ssize_t n = transfer(fd, data, size, static_cast<off_t>(offset));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -46,25 +49,14 @@ bool pwriteAll(int fd, const std::uint8_t* data, std::size_t size, std::uint64_t
     return true;
 }
 
-// Reads exactly `size` bytes; a file that ends early is a read error.
+bool pwriteAll(int fd, const std::uint8_t* data, std::size_t size, std::uint64_t offset)
+{
+    return transferAll(::pwrite, fd, data, size, offset);
+}
+
 bool preadAll(int fd, std::uint8_t* data, std::size_t size, std::uint64_t offset)
 {
-    while (size > 0) {
-        const ssize_t n = ::pread(fd, data, size, static_cast<off_t>(offset));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-        offset += static_cast<std::uint64_t>(n);
-    }
-    return true;
+    return transferAll(::pread, fd, data, size, offset);
 }
 
 // A new, exclusive temporary file next to the target (created with the
