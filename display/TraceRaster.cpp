@@ -14,7 +14,8 @@ int rowOf(double y, const PixelRect& clip)
         return clip.top - 1;
     if (!(y < clip.bottom + 1.0))
         return clip.bottom + 1;
-    return static_cast<int>(std::lround(y));
+    // Half away from zero, as lround, without the library call.
+    return y < 0 ? -static_cast<int>(0.5 - y) : static_cast<int>(y + 0.5);
 }
 
 void fillSpan(std::uint32_t* pixels, std::ptrdiff_t stride, const PixelRect& clip, int x, int a, int b,
@@ -120,110 +121,65 @@ void blendRect(std::uint32_t* pixels, std::ptrdiff_t stride, const PixelRect& cl
     }
 }
 
-void copySpans(std::uint32_t* target, const std::uint32_t* source, std::ptrdiff_t stride,
-               const std::vector<ColumnSpan>& spans)
+void KeptColumns::assign(const std::uint32_t* pixels, std::ptrdiff_t stride, const PixelRect& rect)
 {
-    for (const ColumnSpan& s : spans) {
-        std::ptrdiff_t i = static_cast<std::ptrdiff_t>(s.top) * stride + s.x;
-        for (int y = s.top; y <= s.bottom; ++y, i += stride)
-            target[i] = source[i];
+    clear();
+    if (rect.right < rect.left || rect.bottom < rect.top)
+        return;
+    rect_ = rect;
+    columnStart_.reserve(static_cast<std::size_t>(rect.right - rect.left) + 2);
+    for (int x = rect.left; x <= rect.right; ++x) {
+        columnStart_.push_back(runs_.size());
+        const std::uint32_t* p = pixels + static_cast<std::ptrdiff_t>(rect.top) * stride + x;
+        for (int y = rect.top; y <= rect.bottom; ++y, p += stride)
+            if (y == rect.top || *p != runs_.back().pixel)
+                runs_.push_back({y, *p});
+    }
+    columnStart_.push_back(runs_.size());
+}
+
+void KeptColumns::clear()
+{
+    runs_.clear();
+    columnStart_.clear();
+    rect_ = PixelRect{0, 0, -1, -1};
+}
+
+void KeptColumns::copyTo(std::uint32_t* target, std::ptrdiff_t stride, int x, int top, int bottom) const
+{
+    const auto column = static_cast<std::size_t>(x - rect_.left);
+    const Run* first = runs_.data() + columnStart_[column];
+    const Run* last = runs_.data() + columnStart_[column + 1];
+    // The run holding `top`: the last one starting at or above it.
+    const Run* run = std::upper_bound(first, last, top, [](int row, const Run& r) { return row < r.top; }) - 1;
+    std::uint32_t* p = target + static_cast<std::ptrdiff_t>(top) * stride + x;
+    for (int y = top; y <= bottom; ++run) {
+        const int end = std::min(bottom + 1, run + 1 != last ? run[1].top : bottom + 1);
+        for (; y < end; ++y, p += stride)
+            *p = run->pixel;
     }
 }
 
-namespace {
-
-// Groups spans by column: entries [start[x], start[x + 1]) of the result.
-template <typename Span>
-void byColumn(const std::vector<Span>& spans, int width, std::vector<int>& start, std::vector<Span>& grouped)
+void restoreUncovered(std::uint32_t* target, std::ptrdiff_t stride, const KeptColumns& kept,
+                      const std::vector<ColumnSpan>& previous, const std::vector<ColumnSpan>& next)
 {
-    start.assign(static_cast<std::size_t>(width) + 2, 0);
-    for (const Span& s : spans)
-        if (s.x >= 0 && s.x < width)
-            ++start[static_cast<std::size_t>(s.x) + 2];
-    for (std::size_t i = 2; i < start.size(); ++i)
-        start[i] += start[i - 1];
-    grouped.resize(static_cast<std::size_t>(start.back()));
-    // start[x + 1] is the fill position of column x while filling; after it,
-    // start[x] .. start[x + 1] is the column.
-    for (const Span& s : spans)
-        if (s.x >= 0 && s.x < width)
-            grouped[static_cast<std::size_t>(start[static_cast<std::size_t>(s.x) + 1]++)] = s;
-}
-
-} // namespace
-
-void redrawColumns(std::uint32_t* target, const std::uint32_t* source, std::ptrdiff_t stride, int width,
-                   const std::vector<ColumnSpan>& previous, const std::vector<PaintSpan>& next)
-{
-    thread_local std::vector<int> oldStart, newStart;
-    thread_local std::vector<ColumnSpan> oldSpans;
-    thread_local std::vector<PaintSpan> newSpans;
-    byColumn(previous, width, oldStart, oldSpans);
-    byColumn(next, width, newStart, newSpans);
-
-    for (int x = 0; x < width; ++x) {
-        const PaintSpan* firstNew = newSpans.data() + newStart[static_cast<std::size_t>(x)];
-        const PaintSpan* lastNew = newSpans.data() + newStart[static_cast<std::size_t>(x) + 1];
-        const ColumnSpan* o = oldSpans.data() + oldStart[static_cast<std::size_t>(x)];
-        const ColumnSpan* lastOld = oldSpans.data() + oldStart[static_cast<std::size_t>(x) + 1];
-        for (; o != lastOld; ++o) {
-            int y = o->top;
-            while (y <= o->bottom) {
-                int next = o->bottom + 1;
-                bool covered = false;
-                for (const PaintSpan* k = firstNew; k != lastNew; ++k) {
-                    if (k->top <= y && y <= k->bottom) {
-                        y = k->bottom + 1;
-                        covered = true;
-                        break;
-                    }
-                    if (k->top > y)
-                        next = std::min(next, k->top);
-                }
-                if (covered)
-                    continue;
-                std::ptrdiff_t i = static_cast<std::ptrdiff_t>(y) * stride + x;
-                for (int row = y; row < next; ++row, i += stride)
-                    target[i] = source[i];
-                y = next;
-            }
-        }
-        for (const PaintSpan* k = firstNew; k != lastNew; ++k) {
-            std::uint32_t* p = target + static_cast<std::ptrdiff_t>(k->top) * stride + x;
-            for (int row = k->top; row <= k->bottom; ++row, p += stride)
-                *p = k->pixel;
-        }
-    }
-}
-
-void copySpansExcept(std::uint32_t* target, const std::uint32_t* source, std::ptrdiff_t stride, int width,
-                     const std::vector<ColumnSpan>& spans, const std::vector<ColumnSpan>& keep)
-{
-    // The kept rows of every column, grouped by column.
-    std::vector<int> start(static_cast<std::size_t>(width) + 1, 0);
-    for (const ColumnSpan& k : keep)
-        ++start[static_cast<std::size_t>(k.x) + 1];
-    for (std::size_t i = 1; i < start.size(); ++i)
-        start[i] += start[i - 1];
-    std::vector<ColumnSpan> byColumn(keep.size());
-    std::vector<int> fill(start.begin(), start.end() - 1);
-    for (const ColumnSpan& k : keep)
-        byColumn[static_cast<std::size_t>(fill[static_cast<std::size_t>(k.x)]++)] = k;
-
-    auto copyRows = [&](int x, int a, int b) {
-        std::ptrdiff_t i = static_cast<std::ptrdiff_t>(a) * stride + x;
-        for (int y = a; y <= b; ++y, i += stride)
-            target[i] = source[i];
-    };
-    for (const ColumnSpan& s : spans) {
-        if (s.x < 0 || s.x >= width)
+    const PixelRect& r = kept.rect();
+    const ColumnSpan* n = next.data();
+    const ColumnSpan* const nEnd = n + next.size();
+    for (const ColumnSpan& o : previous) {
+        if (o.x < r.left || o.x > r.right)
             continue;
-        const ColumnSpan* first = byColumn.data() + start[static_cast<std::size_t>(s.x)];
-        const ColumnSpan* last = byColumn.data() + start[static_cast<std::size_t>(s.x) + 1];
-        int y = s.top;
-        while (y <= s.bottom) {
-            // Skip rows that a kept span covers; otherwise copy up to the next one.
-            int next = s.bottom + 1;
+        while (n != nEnd && n->x < o.x)
+            ++n;
+        // The new spans of this column.
+        const ColumnSpan* const first = n;
+        const ColumnSpan* last = n;
+        while (last != nEnd && last->x == o.x)
+            ++last;
+        int y = std::max(o.top, r.top);
+        const int bottom = std::min(o.bottom, r.bottom);
+        while (y <= bottom) {
+            int free = bottom + 1; // where the next new span below y starts
             bool covered = false;
             for (const ColumnSpan* k = first; k != last; ++k) {
                 if (k->top <= y && y <= k->bottom) {
@@ -232,12 +188,12 @@ void copySpansExcept(std::uint32_t* target, const std::uint32_t* source, std::pt
                     break;
                 }
                 if (k->top > y)
-                    next = std::min(next, k->top);
+                    free = std::min(free, k->top);
             }
             if (covered)
                 continue;
-            copyRows(s.x, y, next - 1);
-            y = next;
+            kept.copyTo(target, stride, o.x, y, std::min(free - 1, bottom));
+            y = free;
         }
     }
 }

@@ -32,35 +32,41 @@ void rasterColumns(std::uint32_t* pixels, std::ptrdiff_t stride, const PixelRect
 void fillSpans(std::uint32_t* pixels, std::ptrdiff_t stride, const std::vector<ColumnSpan>& spans,
                std::uint32_t pixel);
 
-// A span to write in a colour.
-struct PaintSpan {
-    int x = 0;
-    int top = 0;
-    int bottom = 0;
-    std::uint32_t pixel = 0;
+// A rectangle of an image kept column by column as runs of one colour.  The
+// unchanging part of a chart is mostly plain background crossed by grid lines,
+// so its columns take a few runs each: small enough to stay in the caches,
+// where a copy of the pixels would be read from memory, one page per column,
+// every time a trace leaves a pixel.
+class KeptColumns {
+public:
+    // Takes `rect` (inclusive bounds) of the row-major `pixels`.
+    void assign(const std::uint32_t* pixels, std::ptrdiff_t stride, const PixelRect& rect);
+    void clear();
+    const PixelRect& rect() const { return rect_; }
+    // Writes rows top..bottom of column x (inside rect()) into `target`.
+    void copyTo(std::uint32_t* target, std::ptrdiff_t stride, int x, int top, int bottom) const;
+
+private:
+    struct Run {
+        int top = 0; // first row
+        std::uint32_t pixel = 0;
+    };
+    std::vector<Run> runs_;
+    std::vector<std::size_t> columnStart_; // runs of column x: [start[x - left], start[x - left + 1])
+    PixelRect rect_{0, 0, -1, -1};
 };
 
-// Turns one frame of spans into the next, column by column: in each column the
-// pixels of `previous` that no span of `next` covers again are copied back
-// from `source`, then the spans of `next` are written in their order (later
-// ones on top).  Working a column at a time keeps its rows in the cache
-// between the two steps.  Spans must lie inside columns 0 .. width - 1.
-void redrawColumns(std::uint32_t* target, const std::uint32_t* source, std::ptrdiff_t stride, int width,
-                   const std::vector<ColumnSpan>& previous, const std::vector<PaintSpan>& next);
+// Puts back from `kept` the pixels of `previous` (a trace's spans in the last
+// frame) that `next` (its spans in this one, about to be written) does not
+// cover again, inside the kept rectangle.  Both lists are expected in column
+// order, as rasterColumns gives them; where they are not, more pixels than
+// needed go back.
+void restoreUncovered(std::uint32_t* target, std::ptrdiff_t stride, const KeptColumns& kept,
+                      const std::vector<ColumnSpan>& previous, const std::vector<ColumnSpan>& next);
 
 // Lays a premultiplied ARGB colour over the pixels of the rectangle
 // left..right x top..bottom (inclusive, cut to `clip`).
 void blendRect(std::uint32_t* pixels, std::ptrdiff_t stride, const PixelRect& clip, PixelRect rect,
                std::uint32_t premultiplied);
-
-// Copies the pixels of `spans` from `source` to `target` (same layout).
-void copySpans(std::uint32_t* target, const std::uint32_t* source, std::ptrdiff_t stride,
-               const std::vector<ColumnSpan>& spans);
-
-// Copies from `source` the pixels of `spans` that none of `keep` covers: what a
-// previous frame drew and the next one does not draw over again.  `keep` must
-// lie inside columns 0 .. width - 1.
-void copySpansExcept(std::uint32_t* target, const std::uint32_t* source, std::ptrdiff_t stride, int width,
-                     const std::vector<ColumnSpan>& spans, const std::vector<ColumnSpan>& keep);
 
 } // namespace orv

@@ -75,6 +75,71 @@ void keepAll(const std::vector<ChartPoint>& pts, std::size_t from, std::size_t t
     }
 }
 
+// The rest of one column: the points from `i` on whose pixel lies left of
+// `edge`, up to a gap or a point out of order (which the caller deals with).
+struct ColumnScan {
+    std::size_t end = 0;
+    double top = 0, bottom = 0, last = 0; // pixel rows
+    double previousX = 0;
+};
+
+// The mappings are sums and products with constants, so they keep the order
+// of the values even after rounding: the lowest and highest value of a
+// column map to its highest and lowest pixel, and a value left of the one
+// that maps to the column's right edge maps left of it.  The scan compares
+// values and maps once per column; it needs finite mappings that do not fold
+// every value onto one pixel.
+bool mapsInOrder(const AxisMap& m)
+{
+    return m.scale != 0 && std::isfinite(m.scale) && std::isfinite(m.origin) && std::isfinite(m.minimum);
+}
+
+// The rest of one column, from point `i` on: the points whose pixel lies
+// left of `edge`, up to a gap or a point out of order (which the caller deals
+// with).  `y` is the value of the column's first point.
+inline ColumnScan scanColumn(const ChartPoint* pts, std::size_t i, std::size_t to, double edge, double previousX,
+                             double y, const AxisMap& xm, const AxisMap& ym)
+{
+    // Values below `inside` lie left of the edge for certain; the margin is
+    // far above the rounding of either mapping, and a point within it is
+    // placed by the mapping itself.
+    const double boundary = xm.minimum + (edge - xm.origin) / xm.scale;
+    const double inside = boundary - 1e-9 * (std::abs(xm.minimum) + std::abs(boundary));
+    double low = y, high = y, last = y;
+    for (; i < to; ++i) {
+        const ChartPoint& q = pts[i];
+        __builtin_prefetch(&q + 160);
+        if (!(q.x < inside) && !(xm(q.x) < edge))
+            break;
+        if (!(q.x >= previousX) || q.null || std::isnan(q.y))
+            break;
+        previousX = q.x;
+        low = std::min(low, q.y);
+        high = std::max(high, q.y);
+        last = q.y;
+    }
+    const double a = ym(low), b = ym(high);
+    return {i, std::min(a, b), std::max(a, b), ym(last), previousX};
+}
+
+// The same in pixels, point by point, for mappings mapsInOrder refuses.
+inline ColumnScan scanColumnMapped(const ChartPoint* pts, std::size_t i, std::size_t to, double edge,
+                                   double previousX, double y, const AxisMap& xm, const AxisMap& ym)
+{
+    double top = ym(y), bottom = top, last = top;
+    for (; i < to; ++i) {
+        const ChartPoint& q = pts[i];
+        const double qy = ym(q.y);
+        if (!(xm(q.x) < edge) || !(q.x >= previousX) || q.null || std::isnan(qy))
+            break;
+        previousX = q.x;
+        top = std::min(top, qy);
+        bottom = std::max(bottom, qy);
+        last = qy;
+    }
+    return {i, top, bottom, last, previousX};
+}
+
 } // namespace
 
 void reduceTrace(const std::vector<ChartPoint>& pts, const AxisMap& xMap, const AxisMap& yMap, int left,
@@ -112,7 +177,7 @@ void reduceTrace(const std::vector<ChartPoint>& pts, const AxisMap& xMap, const 
     // The visible stretch, with one point beyond each edge so that the line
     // leaves the plot where it should.
     const double loValue = xMap.minimum + (left - xMap.origin) / xMap.scale;
-    const double hiValue = xMap.minimum + (right - xMap.origin) / xMap.scale;
+    const double hiValue = xMap.minimum + (right + 1 - xMap.origin) / xMap.scale; // the last column's right edge
     auto lower = std::lower_bound(pts.begin(), pts.end(), loValue,
                                   [](const ChartPoint& p, double v) { return p.x < v; });
     auto upper = std::upper_bound(pts.begin(), pts.end(), hiValue,
@@ -142,16 +207,14 @@ void reduceTrace(const std::vector<ChartPoint>& pts, const AxisMap& xMap, const 
     // column number always fits.
     const double xLow = left - 2.0;
     const double xHigh = right + 2.0;
-    const AxisMap xm = xMap; // local copies stay in registers across the stores below
+    const AxisMap xm = xMap;
     const AxisMap ym = yMap;
+    const bool inOrder = mapsInOrder(xm) && mapsInOrder(ym);
     std::vector<ColumnExtent>* run = nullptr;
-    ColumnExtent current;
-    double edge = 0; // the right edge of the current column
-    bool open = false;
     double previousX = pts[from].x;
-    for (std::size_t i = from; i < to; ++i) {
+    std::size_t i = from;
+    while (i < to) {
         const ChartPoint& p = pts[i];
-        __builtin_prefetch(&p + 32);
         if (!(p.x >= previousX)) {
             usedRuns = 0;
             keepAll(pts, 0, pts.size(), xMap, yMap, out);
@@ -159,33 +222,24 @@ void reduceTrace(const std::vector<ChartPoint>& pts, const AxisMap& xMap, const 
         }
         previousX = p.x;
         const double py = ym(p.y);
+        ++i;
         if (p.null || std::isnan(py)) {
-            if (open)
-                run->push_back(current);
-            open = false;
             run = nullptr;
             continue;
         }
         const double px = xm(p.x);
-        if (open && px < edge) {
-            current.top = std::min(current.top, py);
-            current.bottom = std::max(current.bottom, py);
-            current.last = py;
-            continue;
-        }
-        if (open)
-            run->push_back(current);
+        const int col = static_cast<int>(std::floor(std::clamp(px, xLow, xHigh)));
+        const double edge = px < xHigh ? col + 1.0 : std::numeric_limits<double>::infinity();
+        const ColumnScan rest = inOrder ? scanColumn(pts.data(), i, to, edge, previousX, p.y, xm, ym)
+                                        : scanColumnMapped(pts.data(), i, to, edge, previousX, p.y, xm, ym);
+        i = rest.end;
+        previousX = rest.previousX;
         if (!run) {
             run = &newColumnRun();
             run->reserve(static_cast<std::size_t>(columns + 8));
         }
-        const int col = static_cast<int>(std::floor(std::clamp(px, xLow, xHigh)));
-        current = ColumnExtent{col, py, py, py, py};
-        edge = px < xHigh ? col + 1.0 : std::numeric_limits<double>::infinity();
-        open = true;
+        run->push_back(ColumnExtent{col, py, rest.top, rest.bottom, rest.last});
     }
-    if (open)
-        run->push_back(current);
 }
 
 } // namespace orv

@@ -114,6 +114,14 @@ QImage frameImage(const QSize& size)
     return QImage(size, QImage::Format_ARGB32_Premultiplied);
 }
 
+// The plot rectangle cut to an image of `size`: where trace spans go.
+PixelRect plotClip(const ChartModel& chart, const QSize& size)
+{
+    const PixelRect& r = chart.chartRect;
+    return {std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, size.width() - 1),
+            std::min(r.bottom, size.height() - 1)};
+}
+
 // Lines whose every segment is vertical or horizontal (the trigger lines, the
 // distributor separators) drawn as rectangles straight into the image: the
 // dashes of a wide pen are then a few small fills instead of a stroked path.
@@ -133,8 +141,9 @@ bool ChartRenderer::StaticKey::operator==(const StaticKey& o) const
 std::size_t ChartRenderer::lastSpanPixels() const
 {
     std::size_t n = 0;
-    for (const ColumnSpan& s : dirty_.spans)
-        n += static_cast<std::size_t>(s.bottom - s.top + 1);
+    for (const auto& spans : shownSpans_)
+        for (const ColumnSpan& s : spans)
+            n += static_cast<std::size_t>(s.bottom - s.top + 1);
     return n;
 }
 
@@ -174,6 +183,7 @@ void ChartRenderer::clearCache()
 {
     traces_ = {};
     staticLayer_ = QImage();
+    staticPlot_.clear();
     staticKey_ = StaticKey{};
     frame_ = QImage();
     frameValid_ = false;
@@ -213,6 +223,8 @@ const QImage& ChartRenderer::renderFrame(const ChartModel& chart, const QSize& s
         QPainter layer(&staticLayer_);
         paintStatic(layer, chart, size, true);
         layer.end();
+        staticPlot_.assign(reinterpret_cast<const std::uint32_t*>(staticLayer_.constBits()),
+                           staticLayer_.bytesPerLine() / 4, plotClip(chart, size));
         staticKey_ = key;
         ++staticBuilds_;
         frameValid_ = false;
@@ -236,59 +248,37 @@ const QImage& ChartRenderer::renderFrame(const ChartModel& chart, const QSize& s
         return frame_;
 
     // The spans of the traces that go straight into pixels, before anything
-    // is drawn: pixels of the last frame that they cover again need not be
-    // put back first.
-    const PixelRect& r = chart.chartRect;
-    const PixelRect clip{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, size.width() - 1),
-                         std::min(r.bottom, size.height() - 1)};
+    // is drawn: pixels of the last frame that a trace covers again need not
+    // be put back first.
+    const PixelRect clip = plotClip(chart, size);
     const std::ptrdiff_t stride = frame_.bytesPerLine() / 4;
-    newSpans_.clear();
-    paintSpans_.clear();
-    // Direct traces drawn before any series that goes through QPainter are
-    // written together with the restore, column by column.
-    int firstPainted = 10;
-    for (int i = 0; i < 10; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        const ChartSeries& s = chart.series[k];
-        frameSpans_.direct[k] = drawsDirectly(chart, i);
-        frameSpans_.drawn[k] = false;
-        if (!frameSpans_.direct[k] && s.active && !s.points.empty())
-            firstPainted = std::min(firstPainted, i);
-    }
     for (int i = 0; i < 10; ++i) {
         const auto k = static_cast<std::size_t>(i);
         auto& spans = frameSpans_.spans[k];
         spans.clear();
+        frameSpans_.direct[k] = drawsDirectly(chart, i);
         if (!frameSpans_.direct[k] || clip.right < clip.left || clip.bottom < clip.top)
             continue;
         for (const auto& columns : trace(chart, i).reduced.columns)
             rasterColumns(nullptr, stride, clip, columns, 0, &spans);
-        newSpans_.insert(newSpans_.end(), spans.begin(), spans.end());
-        if (i < firstPainted) {
-            const ChartSeries& s = chart.series[k];
-            const std::uint32_t pixel = 0xFF000000u | static_cast<std::uint32_t>(chartQColor(s.color, 0).rgb());
-            for (const ColumnSpan& span : spans)
-                paintSpans_.push_back({span.x, span.top, span.bottom, pixel});
-            frameSpans_.drawn[k] = true;
-        }
     }
 
     auto* target = reinterpret_cast<std::uint32_t*>(frame_.bits());
-    const auto* source = reinterpret_cast<const std::uint32_t*>(staticLayer_.constBits());
     if (frameValid_) {
         restoreRects();
-        redrawColumns(target, source, stride, size.width(), dirty_.spans, paintSpans_);
+        for (std::size_t k = 0; k < 10; ++k)
+            restoreUncovered(target, stride, staticPlot_, shownSpans_[k], frameSpans_.spans[k]);
     } else {
-        std::memcpy(target, source, static_cast<std::size_t>(staticLayer_.sizeInBytes()));
-        redrawColumns(target, source, stride, size.width(), {}, paintSpans_);
+        std::memcpy(target, staticLayer_.constBits(), static_cast<std::size_t>(staticLayer_.sizeInBytes()));
         frameValid_ = true;
     }
     dirty_.clear();
-    dirty_.spans.swap(newSpans_);
 
     QPainter painter(&frame_);
     paintDynamic(painter, chart, dynamic.texts, &frame_, &dirty_, &frameSpans_);
     painter.end();
+    for (std::size_t k = 0; k < 10; ++k)
+        shownSpans_[k].swap(frameSpans_.spans[k]);
     dynamicKey_ = std::move(dynamic);
     return frame_;
 }
@@ -534,8 +524,6 @@ void ChartRenderer::paintSeries(QPainter& painter, const ChartModel& chart, int 
     case SeriesKind::Line: {
         const std::uint32_t pixel = 0xFF000000u | static_cast<std::uint32_t>(color.rgb());
         if (frameSpans && frameSpans->direct[static_cast<std::size_t>(index)]) {
-            if (frameSpans->drawn[static_cast<std::size_t>(index)])
-                break;
             fillSpans(reinterpret_cast<std::uint32_t*>(direct->bits()), direct->bytesPerLine() / 4,
                       frameSpans->spans[static_cast<std::size_t>(index)], pixel);
             break;
@@ -550,7 +538,7 @@ void ChartRenderer::paintSeries(QPainter& painter, const ChartModel& chart, int 
             auto* bits = reinterpret_cast<std::uint32_t*>(direct->bits());
             const std::ptrdiff_t stride = direct->bytesPerLine() / 4;
             for (const auto& columns : t.reduced.columns)
-                rasterColumns(bits, stride, clip, columns, pixel, dirty ? &dirty->spans : nullptr);
+                rasterColumns(bits, stride, clip, columns, pixel);
             break;
         }
         if (!t.runsReady) {

@@ -82,15 +82,10 @@ private:
         bool operator==(const StaticKey&) const;
     };
 public:
-    // What a frame drew over the unchanging part.
+    // What a frame drew over the unchanging part besides the direct traces.
     struct Dirty {
-        std::vector<ColumnSpan> spans;
         std::vector<QRect> rects;
-        void clear()
-        {
-            spans.clear();
-            rects.clear();
-        }
+        void clear() { rects.clear(); }
     };
 
 private:
@@ -118,7 +113,6 @@ private:
     struct FrameSpans {
         std::array<std::vector<ColumnSpan>, 10> spans;
         std::array<bool, 10> direct{};
-        std::array<bool, 10> drawn{}; // already written with the restore
     };
 
     void paintStatic(QPainter& painter, const ChartModel& chart, const QSize& size, bool background);
@@ -136,14 +130,14 @@ private:
 
     std::array<TraceCache, 10> traces_;
     QImage staticLayer_;
+    KeptColumns staticPlot_; // the plot area of staticLayer_, for putting trace pixels back
     StaticKey staticKey_;
     QImage frame_;
     bool frameValid_ = false;
     Dirty dirty_;
     DynamicKey dynamicKey_;
     FrameSpans frameSpans_;
-    std::vector<ColumnSpan> newSpans_;
-    std::vector<PaintSpan> paintSpans_;
+    std::array<std::vector<ColumnSpan>, 10> shownSpans_; // the direct traces of the frame, per series
     std::uint64_t reductions_ = 0;
     std::uint64_t staticBuilds_ = 0;
 };

@@ -22,38 +22,62 @@ struct Span {
     double lo = 1e300, hi = -1e300;
 };
 
+// Every point's column and row worked out one by one against the reduction,
+// for axes where values land exactly on column edges, far from zero, or grow
+// upwards.
 TEST(TraceReduction, DenseTraceKeepsEveryColumnsExtremes)
 {
-    const auto pts = sine(20001, 37);
-    const AxisMap xm{50, 0, 500.0 / 20000};   // 20 001 points over 501 columns
-    const AxisMap ym{600, 0, -500.0 / 2560};
-    ReducedTrace out;
-    reduceTrace(pts, xm, ym, 50, 550, out);
+    struct Case {
+        const char* name;
+        double xOffset, xStep; // point i lies at xOffset + i * xStep
+        AxisMap xm, ym;
+    };
+    const Case cases[] = {
+        {"20 001 points over 501 columns", 0, 1, {50, 0, 500.0 / 20000}, {600, 0, -500.0 / 2560}},
+        {"every 40th point on a column edge", 0, 1, {50, 0, 1.0 / 40}, {600, 0, -500.0 / 2560}},
+        {"seconds far from zero", 1e6, 1e-4, {50, 1e6, 500.0 / 2.0}, {600, 0, -500.0 / 2560}},
+        {"rows growing downwards with the value", 0, 0.5, {10, -3, 50.0 / 1000}, {10, 200, 0.25}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto pts = sine(20001, 37);
+        for (std::size_t i = 0; i < pts.size(); ++i)
+            pts[i].x = c.xOffset + static_cast<double>(i) * c.xStep;
+        const int left = static_cast<int>(c.xm.origin);
+        const int right = left + 500;
+        ReducedTrace out;
+        reduceTrace(pts, c.xm, c.ym, left, right, out);
 
-    ASSERT_TRUE(out.dense());
-    const auto polylines = polylinesOf(out);
-    ASSERT_EQ(polylines.size(), 1u);
-    ASSERT_EQ(out.columns.size(), 1u);
-    EXPECT_EQ(out.columns[0].size(), 501u);
-    EXPECT_LE(out.pointCount(), 4u * 502);
-    // What a full drawing would cover per pixel column ...
-    std::map<long, Span> expected;
-    for (const ChartPoint& p : pts) {
-        Span& s = expected[static_cast<long>(std::floor(xm(p.x)))];
-        s.lo = std::min(s.lo, ym(p.y));
-        s.hi = std::max(s.hi, ym(p.y));
-    }
-    // ... is exactly what the reduced strokes cover.
-    std::map<long, Span> got;
-    for (const PixelPoint& p : polylines[0]) {
-        Span& s = got[static_cast<long>(p.x)];
-        s.lo = std::min(s.lo, p.y);
-        s.hi = std::max(s.hi, p.y);
-    }
-    ASSERT_EQ(got.size(), expected.size());
-    for (const auto& [col, span] : expected) {
-        EXPECT_DOUBLE_EQ(got[col].lo, span.lo) << col;
-        EXPECT_DOUBLE_EQ(got[col].hi, span.hi) << col;
+        ASSERT_TRUE(out.dense());
+        const auto polylines = polylinesOf(out);
+        ASSERT_EQ(polylines.size(), 1u);
+        ASSERT_EQ(out.columns.size(), 1u);
+        EXPECT_LE(out.pointCount(), 4u * 506);
+        // What a full drawing would cover per pixel column (the visible
+        // stretch, with a point beyond each edge) ...
+        std::map<long, Span> expected;
+        for (const ChartPoint& p : pts) {
+            const double px = c.xm(p.x);
+            if (px < left - 2.0 || px >= right + 2.0)
+                continue;
+            Span& span = expected[static_cast<long>(std::floor(px))];
+            span.lo = std::min(span.lo, c.ym(p.y));
+            span.hi = std::max(span.hi, c.ym(p.y));
+        }
+        // ... is exactly what the reduced strokes cover.
+        std::map<long, Span> got;
+        for (const PixelPoint& p : polylines[0]) {
+            Span& span = got[static_cast<long>(p.x)];
+            span.lo = std::min(span.lo, p.y);
+            span.hi = std::max(span.hi, p.y);
+        }
+        for (const auto& [col, span] : expected) {
+            if (col < left || col > right)
+                continue; // the edge columns hold only the points just beyond the plot
+            ASSERT_TRUE(got.count(col)) << col;
+            EXPECT_DOUBLE_EQ(got[col].lo, span.lo) << col;
+            EXPECT_DOUBLE_EQ(got[col].hi, span.hi) << col;
+        }
     }
 }
 
