@@ -6,6 +6,8 @@
 // bytes show up is taken as the whole reply.
 #include "link/ScopeLink.h"
 
+#include <algorithm>
+
 namespace orv {
 
 ScopeLink::ScopeLink(EventLoop& loop, TcpClient& client) : loop_(loop), client_(client) {}
@@ -32,22 +34,26 @@ bool ScopeLink::TCP_SendBuffer(std::vector<std::uint8_t>& buffer, std::uint8_t& 
     if (got == TcpClient::Receive::Failed)
         return fail();
     if (client_.buffered() == 0) {
+        // TimeValue counts the 50 ms ticks since the command went out, read
+        // off the clock: a timer made and registered per command would cost
+        // more than the wait itself while records stream in.
         TimeValue = 0;
-        std::unique_ptr<Timer> timer = loop_.createTimer(50);
-        timer->setOnTick([this] { ++TimeValue; });
-        timer->setEnabled(true);
+        const std::uint64_t sent = loop_.tickCount();
+        const std::uint64_t timeoutMs = static_cast<std::uint64_t>(std::max(timeoutTicks, 0)) * kTickMs;
         // Nothing has arrived yet (just checked): sleep until the socket or a
         // message wakes the loop, handle the messages, then look again.
         for (;;) {
-            loop_.waitForActivity(client_.fd(), 50);
+            const std::uint64_t waited = loop_.tickCount() - sent;
+            const std::uint64_t left = timeoutMs > waited ? timeoutMs - waited : 1;
+            loop_.waitForActivity(client_.fd(), static_cast<int>(std::min<std::uint64_t>(left, kTickMs)));
             loop_.processMessages();
             got = client_.receive();
             if (got == TcpClient::Receive::Failed)
-                return fail(); // the timer goes with the scope
+                return fail();
+            TimeValue = static_cast<int>((loop_.tickCount() - sent) / kTickMs);
             if (client_.buffered() > 0 || TimeValue >= timeoutTicks || GlobalStop)
                 break;
         }
-        timer->setEnabled(false);
     }
 
     if (TimeValue >= timeoutTicks || GlobalStop)

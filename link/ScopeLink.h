@@ -28,6 +28,7 @@ int InvertActiveChannels(int count);
 
 // Time-outs in 50 ms ticks.
 inline constexpr int kDefaultTimeout = 5;
+inline constexpr std::uint64_t kTickMs = 50; // one TimeValue tick
 inline constexpr int kMeasurementTimeout = 300;
 inline constexpr int kBufferTimeout = 200;
 inline constexpr int kOneMeasurementTimeout = 50;

@@ -172,7 +172,12 @@ void SimServer::onReadable()
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
             break;
-        closeClient(n == 0 ? "client closed the connection" : "connection failed");
+        // Frames that arrived complete before the end are still answered as
+        // far as they go: a "CC" followed at once by the close is a close
+        // by "CC".
+        processInput();
+        if (client_.fd >= 0)
+            closeClient(n == 0 ? "client closed the connection" : "connection failed");
         return;
     }
     processInput();

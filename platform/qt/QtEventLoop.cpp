@@ -6,6 +6,10 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <algorithm>
+
+#include <poll.h>
+
 namespace orv {
 namespace {
 
@@ -79,6 +83,10 @@ QtEventLoop::~QtEventLoop()
         w.notifier->setEnabled(false);
         w.notifier->deleteLater();
     }
+    for (auto& [key, notifier] : waitNotifiers_) {
+        notifier->setEnabled(false);
+        notifier->deleteLater();
+    }
 }
 
 std::unique_ptr<Timer> QtEventLoop::createTimer(int intervalMs)
@@ -118,14 +126,36 @@ void QtEventLoop::post(std::function<void()> action)
 void QtEventLoop::processMessages()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    lastTurn_ = clock_.elapsed();
 }
 
 void QtEventLoop::waitForActivity(int fd, int maxMs, WaitFor direction)
 {
     if (maxMs <= 0) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+        lastTurn_ = clock_.elapsed();
         return;
     }
+    // While replies stream in, each command's wait is a fraction of a
+    // millisecond, and a turn of the Qt loop for each would cost more than
+    // the wait.  Between turns a wait sleeps on the socket alone; the loop
+    // still gets its turn at least every kTurnMs, which keeps input, timers
+    // and painting as prompt as the screen can show.
+    if (fd >= 0) {
+        const qint64 sinceTurn = clock_.elapsed() - lastTurn_;
+        if (sinceTurn >= 0 && sinceTurn < kTurnMs) {
+            pollfd watched{fd, static_cast<short>(direction == WaitFor::Readable ? POLLIN : POLLOUT), 0};
+            const int slice = static_cast<int>(std::min<qint64>(maxMs, kTurnMs - sinceTurn));
+            if (::poll(&watched, 1, slice) != 0 || slice == maxMs)
+                return; // ready (or failed: the caller finds out), or waited the whole time
+        }
+    }
+    waitInQtLoop(fd, maxMs, direction);
+    lastTurn_ = clock_.elapsed();
+}
+
+void QtEventLoop::waitInQtLoop(int fd, int maxMs, WaitFor direction)
+{
     // A watcher on the same descriptor already wakes the loop; a second
     // notifier of the same kind would displace it on some dispatchers.
     bool watched = false;
@@ -133,21 +163,37 @@ void QtEventLoop::waitForActivity(int fd, int maxMs, WaitFor direction)
         for (const auto& [id, w] : watches_)
             watched = watched || w.fd == fd;
 
-    std::unique_ptr<QSocketNotifier> notifier;
+    QSocketNotifier* notifier = nullptr;
     if (fd >= 0 && !watched) {
-        notifier = std::make_unique<QSocketNotifier>(
-            static_cast<qintptr>(fd),
-            direction == WaitFor::Readable ? QSocketNotifier::Read : QSocketNotifier::Write);
-        // Being ready is all that is wanted: stop watching so a level-triggered
-        // notifier does not keep the loop busy until it is destroyed.
-        QSocketNotifier* raw = notifier.get();
-        QObject::connect(raw, &QSocketNotifier::activated, [raw] { raw->setEnabled(false); });
+        const int kind = direction == WaitFor::Readable ? 0 : 1;
+        QSocketNotifier*& kept = waitNotifiers_[{fd, kind}];
+        if (!kept) {
+            kept = new QSocketNotifier(static_cast<qintptr>(fd),
+                                       kind == 0 ? QSocketNotifier::Read : QSocketNotifier::Write);
+            // Being ready is all that is wanted: stop watching so a
+            // level-triggered notifier does not keep the loop busy.
+            QSocketNotifier* raw = kept;
+            QObject::connect(raw, &QSocketNotifier::activated, [raw] { raw->setEnabled(false); });
+        }
+        notifier = kept;
+        notifier->setEnabled(true);
     }
-    QTimer bound;
-    bound.setSingleShot(true);
-    bound.setTimerType(Qt::PreciseTimer);
-    bound.start(maxMs);
+    if (idleWaitTimers_.empty()) {
+        waitTimers_.push_back(std::make_unique<QTimer>());
+        waitTimers_.back()->setSingleShot(true);
+        waitTimers_.back()->setTimerType(Qt::PreciseTimer);
+        idleWaitTimers_.push_back(waitTimers_.back().get());
+    }
+    QTimer* bound = idleWaitTimers_.back();
+    idleWaitTimers_.pop_back();
+    bound->start(maxMs);
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    bound->stop();
+    idleWaitTimers_.push_back(bound);
+    // The descriptor may be closed and its number handed to another socket
+    // before the next wait: an idle notifier is not registered anywhere.
+    if (notifier)
+        notifier->setEnabled(false);
 }
 
 std::uint64_t QtEventLoop::tickCount() const

@@ -10,8 +10,11 @@
 
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QSocketNotifier;
+class QTimer;
 
 namespace orv {
 
@@ -31,6 +34,10 @@ public:
     std::uint64_t tickCount() const override;
 
 private:
+    static constexpr qint64 kTurnMs = 4; // longest stretch a wait keeps the Qt loop waiting
+
+    void waitInQtLoop(int fd, int maxMs, WaitFor direction);
+
     struct Watch {
         int fd;
         QSocketNotifier* notifier;
@@ -40,6 +47,15 @@ private:
     QElapsedTimer clock_;
     std::map<int, Watch> watches_;
     int nextWatchId_ = 1;
+    qint64 lastTurn_ = -kTurnMs; // when the Qt loop last had its turn
+    // What waits use, kept from one wait to the next: a running acquisition
+    // waits several times per record, and making and registering a notifier
+    // and a timer each time costs more than the rest of the wait.  Notifiers
+    // are idle (disabled) between waits; timers are lent one per wait, since
+    // waits nest when an event handled during one starts another.
+    std::map<std::pair<int, int>, QSocketNotifier*> waitNotifiers_; // by descriptor and direction
+    std::vector<QTimer*> idleWaitTimers_;
+    std::vector<std::unique_ptr<QTimer>> waitTimers_;
 };
 
 } // namespace orv

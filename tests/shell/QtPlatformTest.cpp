@@ -84,6 +84,48 @@ TEST(QtEventLoop, AWaitEndsWhenTheSocketIsReady)
     ::close(fds[1]);
 }
 
+// A stream of replies keeps the socket ready at every wait; the window's own
+// events still get their turn in between.
+TEST(QtEventLoop, WaitsOnABusySocketStillRunTheQtLoop)
+{
+    orv::testing::qtApp();
+    QtEventLoop loop;
+    int fds[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+    ASSERT_EQ(::write(fds[1], "x", 1), 1); // never read: always ready
+    loop.processMessages();                 // the Qt loop has just had its turn
+    int posted = 0;
+    loop.post([&] { ++posted; });
+    const auto t0 = loop.tickCount();
+    while (posted == 0 && loop.tickCount() - t0 < 2000)
+        loop.waitForActivity(fds[0], 50, WaitFor::Readable);
+    EXPECT_EQ(posted, 1);
+    ::close(fds[0]);
+    ::close(fds[1]);
+}
+
+// Waits keep what they need from one to the next; a descriptor number that
+// comes back for a new socket is watched afresh.
+TEST(QtEventLoop, AReusedDescriptorNumberIsWaitedOnAfresh)
+{
+    orv::testing::qtApp();
+    QtEventLoop loop;
+    for (int round = 0; round < 3; ++round) {
+        int fds[2];
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+        // Nothing to read: the wait sits out its bound in the Qt loop.
+        msdelay(loop, 10); // the next wait takes the Qt loop
+        loop.waitForActivity(fds[0], 20, WaitFor::Readable);
+        ASSERT_EQ(::write(fds[1], "x", 1), 1);
+        msdelay(loop, 10);
+        const auto t0 = loop.tickCount();
+        loop.waitForActivity(fds[0], 5000, WaitFor::Readable);
+        EXPECT_LT(loop.tickCount() - t0, 4000u) << "round " << round;
+        ::close(fds[0]);
+        ::close(fds[1]);
+    }
+}
+
 TEST(QtSettingsStore, KeepsNamedNumbersAndIgnoresDamage)
 {
     orv::testing::qtApp();

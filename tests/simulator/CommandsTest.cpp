@@ -171,6 +171,22 @@ TEST_F(SimCommands, CloseCommandIsAnsweredAndEndsTheSession)
     EXPECT_FALSE(server->clientConnected());
 }
 
+// A client may send "CC" and close at once; the close command still counts.
+TEST_F(SimCommands, CloseCommandFollowedAtOnceByTheCloseEndsTheSessionByIt)
+{
+    SimOptions o;
+    o.trace = true;
+    std::ostringstream log;
+    traceTo = &log;
+    startSim(o);
+    client.sendBytes(buildFrame("CC", {}));
+    client.close();
+    loop.runUntil([&] { return !server->clientConnected(); }, 100);
+    EXPECT_FALSE(server->clientConnected());
+    EXPECT_EQ(server->count("CC"), 1);
+    EXPECT_NE(log.str().find("connection closed by \"CC\""), std::string::npos) << log.str();
+}
+
 TEST_F(SimCommands, CountsAndTracesWhatItReceives)
 {
     SimOptions o;
