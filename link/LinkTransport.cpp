@@ -45,8 +45,7 @@ bool ScopeLink::TCP_SendBuffer(std::vector<std::uint8_t>& buffer, std::uint8_t& 
         for (;;) {
             const std::uint64_t waited = loop_.tickCount() - sent;
             const std::uint64_t left = timeoutMs > waited ? timeoutMs - waited : 1;
-            loop_.waitForActivity(client_.fd(), static_cast<int>(std::min<std::uint64_t>(left, kTickMs)));
-            loop_.processMessages();
+            loop_.waitAndProcess(client_.fd(), static_cast<int>(std::min<std::uint64_t>(left, kTickMs)));
             got = client_.receive();
             if (got == TcpClient::Receive::Failed)
                 return fail();

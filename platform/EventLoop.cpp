@@ -2,6 +2,12 @@
 
 namespace orv {
 
+void EventLoop::waitAndProcess(int fd, int maxMs, WaitFor direction)
+{
+    waitForActivity(fd, maxMs, direction);
+    processMessages();
+}
+
 void msdelay(EventLoop& loop, int ms)
 {
     const std::uint64_t t0 = loop.tickCount();

@@ -47,6 +47,11 @@ public:
     // (when >= 0) is ready in the given direction, at most `maxMs`.  Never spins.
     virtual void waitForActivity(int fd, int maxMs, WaitFor direction = WaitFor::Readable) = 0;
 
+    // waitForActivity, then processMessages.  While `fd` keeps answering (a
+    // stream of replies) a loop may hold messages back for a few
+    // milliseconds between its turns, never longer than a display frame.
+    virtual void waitAndProcess(int fd, int maxMs, WaitFor direction = WaitFor::Readable);
+
     // Milliseconds since an arbitrary start, monotonic.
     virtual std::uint64_t tickCount() const = 0;
 };

@@ -136,22 +136,40 @@ void QtEventLoop::waitForActivity(int fd, int maxMs, WaitFor direction)
         lastTurn_ = clock_.elapsed();
         return;
     }
+    if (waitOnSocketAlone(fd, maxMs, direction))
+        return;
+    waitInQtLoop(fd, maxMs, direction);
+    lastTurn_ = clock_.elapsed();
+}
+
+void QtEventLoop::waitAndProcess(int fd, int maxMs, WaitFor direction)
+{
+    if (waitOnSocketAlone(fd, maxMs, direction))
+        return;
+    if (maxMs > 0)
+        waitInQtLoop(fd, maxMs, direction);
+    processMessages();
+}
+
+bool QtEventLoop::waitOnSocketAlone(int fd, int& maxMs, WaitFor direction)
+{
     // While replies stream in, each command's wait is a fraction of a
     // millisecond, and a turn of the Qt loop for each would cost more than
     // the wait.  Between turns a wait sleeps on the socket alone; the loop
     // still gets its turn at least every kTurnMs, which keeps input, timers
     // and painting as prompt as the screen can show.
-    if (fd >= 0) {
-        const qint64 sinceTurn = clock_.elapsed() - lastTurn_;
-        if (sinceTurn >= 0 && sinceTurn < kTurnMs) {
-            pollfd watched{fd, static_cast<short>(direction == WaitFor::Readable ? POLLIN : POLLOUT), 0};
-            const int slice = static_cast<int>(std::min<qint64>(maxMs, kTurnMs - sinceTurn));
-            if (::poll(&watched, 1, slice) != 0 || slice == maxMs)
-                return; // ready (or failed: the caller finds out), or waited the whole time
-        }
-    }
-    waitInQtLoop(fd, maxMs, direction);
-    lastTurn_ = clock_.elapsed();
+    if (fd < 0 || maxMs <= 0)
+        return false;
+    const qint64 sinceTurn = clock_.elapsed() - lastTurn_;
+    if (sinceTurn < 0 || sinceTurn >= kTurnMs)
+        return false;
+    pollfd watched{fd, static_cast<short>(direction == WaitFor::Readable ? POLLIN : POLLOUT), 0};
+    const int slice = static_cast<int>(std::min<qint64>(maxMs, kTurnMs - sinceTurn));
+    // Ready (or failed: the caller finds out), or waited the whole time.
+    if (::poll(&watched, 1, slice) != 0 || slice == maxMs)
+        return true;
+    maxMs -= slice; // the rest is waited in the Qt loop
+    return false;
 }
 
 void QtEventLoop::waitInQtLoop(int fd, int maxMs, WaitFor direction)

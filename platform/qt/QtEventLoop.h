@@ -31,11 +31,14 @@ public:
     void post(std::function<void()> action) override;
     void processMessages() override;
     void waitForActivity(int fd, int maxMs, WaitFor direction = WaitFor::Readable) override;
+    void waitAndProcess(int fd, int maxMs, WaitFor direction = WaitFor::Readable) override;
     std::uint64_t tickCount() const override;
 
 private:
     static constexpr qint64 kTurnMs = 4; // longest stretch a wait keeps the Qt loop waiting
 
+    // True when the wait is over; otherwise `maxMs` is what is left of it.
+    bool waitOnSocketAlone(int fd, int& maxMs, WaitFor direction);
     void waitInQtLoop(int fd, int maxMs, WaitFor direction);
 
     struct Watch {

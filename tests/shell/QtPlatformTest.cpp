@@ -85,7 +85,7 @@ TEST(QtEventLoop, AWaitEndsWhenTheSocketIsReady)
 }
 
 // A stream of replies keeps the socket ready at every wait; the window's own
-// events still get their turn in between.
+// events still get their turn in between, with either kind of wait.
 TEST(QtEventLoop, WaitsOnABusySocketStillRunTheQtLoop)
 {
     orv::testing::qtApp();
@@ -93,13 +93,19 @@ TEST(QtEventLoop, WaitsOnABusySocketStillRunTheQtLoop)
     int fds[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
     ASSERT_EQ(::write(fds[1], "x", 1), 1); // never read: always ready
-    loop.processMessages();                 // the Qt loop has just had its turn
-    int posted = 0;
-    loop.post([&] { ++posted; });
-    const auto t0 = loop.tickCount();
-    while (posted == 0 && loop.tickCount() - t0 < 2000)
-        loop.waitForActivity(fds[0], 50, WaitFor::Readable);
-    EXPECT_EQ(posted, 1);
+    for (const bool process : {false, true}) {
+        loop.processMessages(); // the Qt loop has just had its turn
+        int posted = 0;
+        loop.post([&] { ++posted; });
+        const auto t0 = loop.tickCount();
+        while (posted == 0 && loop.tickCount() - t0 < 2000) {
+            if (process)
+                loop.waitAndProcess(fds[0], 50);
+            else
+                loop.waitForActivity(fds[0], 50);
+        }
+        EXPECT_EQ(posted, 1) << (process ? "waitAndProcess" : "waitForActivity");
+    }
     ::close(fds[0]);
     ::close(fds[1]);
 }
