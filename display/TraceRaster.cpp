@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace orv {
 
@@ -79,14 +80,24 @@ void rasterColumns(std::uint32_t* pixels, std::ptrdiff_t stride, const PixelRect
     }
 }
 
+namespace {
+
+void fillRange(std::uint32_t* pixels, std::ptrdiff_t stride, const ColumnSpan* s, const ColumnSpan* end,
+               std::uint32_t pixel)
+{
+    for (; s != end; ++s) {
+        std::uint32_t* p = pixels + static_cast<std::ptrdiff_t>(s->top) * stride + s->x;
+        for (int y = s->top; y <= s->bottom; ++y, p += stride)
+            *p = pixel;
+    }
+}
+
+} // namespace
+
 void fillSpans(std::uint32_t* pixels, std::ptrdiff_t stride, const std::vector<ColumnSpan>& spans,
                std::uint32_t pixel)
 {
-    for (const ColumnSpan& s : spans) {
-        std::uint32_t* p = pixels + static_cast<std::ptrdiff_t>(s.top) * stride + s.x;
-        for (int y = s.top; y <= s.bottom; ++y, p += stride)
-            *p = pixel;
-    }
+    fillRange(pixels, stride, spans.data(), spans.data() + spans.size(), pixel);
 }
 
 void blendRect(std::uint32_t* pixels, std::ptrdiff_t stride, const PixelRect& clip, PixelRect r,
@@ -160,24 +171,26 @@ void KeptColumns::copyTo(std::uint32_t* target, std::ptrdiff_t stride, int x, in
     }
 }
 
-void restoreUncovered(std::uint32_t* target, std::ptrdiff_t stride, const KeptColumns& kept,
-                      const std::vector<ColumnSpan>& previous, const std::vector<ColumnSpan>& next)
+namespace {
+
+// Puts back the pixels of the spans [o, oEnd) that none of [n, nEnd) covers;
+// both ranges in column order.
+void restoreUncovered(std::uint32_t* target, std::ptrdiff_t stride, const KeptColumns& kept, const ColumnSpan* o,
+                      const ColumnSpan* oEnd, const ColumnSpan* n, const ColumnSpan* nEnd)
 {
     const PixelRect& r = kept.rect();
-    const ColumnSpan* n = next.data();
-    const ColumnSpan* const nEnd = n + next.size();
-    for (const ColumnSpan& o : previous) {
-        if (o.x < r.left || o.x > r.right)
+    for (; o != oEnd; ++o) {
+        if (o->x < r.left || o->x > r.right)
             continue;
-        while (n != nEnd && n->x < o.x)
+        while (n != nEnd && n->x < o->x)
             ++n;
         // The new spans of this column.
         const ColumnSpan* const first = n;
         const ColumnSpan* last = n;
-        while (last != nEnd && last->x == o.x)
+        while (last != nEnd && last->x == o->x)
             ++last;
-        int y = std::max(o.top, r.top);
-        const int bottom = std::min(o.bottom, r.bottom);
+        int y = std::max(o->top, r.top);
+        const int bottom = std::min(o->bottom, r.bottom);
         while (y <= bottom) {
             int free = bottom + 1; // where the next new span below y starts
             bool covered = false;
@@ -192,9 +205,64 @@ void restoreUncovered(std::uint32_t* target, std::ptrdiff_t stride, const KeptCo
             }
             if (covered)
                 continue;
-            kept.copyTo(target, stride, o.x, y, std::min(free - 1, bottom));
+            kept.copyTo(target, stride, o->x, y, std::min(free - 1, bottom));
             y = free;
         }
+    }
+}
+
+// The spans from `from` on that lie left of column `end`.
+const ColumnSpan* stripEnd(const ColumnSpan* from, const ColumnSpan* last, int end)
+{
+    while (from != last && from->x < end)
+        ++from;
+    return from;
+}
+
+} // namespace
+
+void redrawTraces(std::uint32_t* target, std::ptrdiff_t stride, const KeptColumns& kept,
+                  const std::vector<TraceChange>& traces)
+{
+    // A strip of columns at a time: the rows that a strip's restores bring
+    // into the caches are still there when its spans are written.
+    constexpr int kStripColumns = 64;
+    struct Cursor {
+        const ColumnSpan *previous, *previousEnd, *next, *nextEnd;
+    };
+    thread_local std::vector<Cursor> cursors;
+    cursors.clear();
+    int lastColumn = -1;
+    for (const TraceChange& t : traces) {
+        const ColumnSpan* p = t.previous ? t.previous->data() : nullptr;
+        const ColumnSpan* n = t.next ? t.next->data() : nullptr;
+        cursors.push_back({p, p ? p + t.previous->size() : nullptr, n, n ? n + t.next->size() : nullptr});
+        if (t.previous && !t.previous->empty())
+            lastColumn = std::max(lastColumn, t.previous->back().x);
+        if (t.next && !t.next->empty())
+            lastColumn = std::max(lastColumn, t.next->back().x);
+    }
+    std::vector<const ColumnSpan*> nextStrip(traces.size());
+    for (int x0 = std::numeric_limits<int>::min(); x0 <= lastColumn;) {
+        // The first strip takes everything left of column 0, the last one
+        // everything that remains.
+        const int x1 = x0 < 0 ? 0 : (x0 + kStripColumns > lastColumn ? std::numeric_limits<int>::max() : x0 + kStripColumns);
+        for (std::size_t k = 0; k < traces.size(); ++k) {
+            Cursor& c = cursors[k];
+            const ColumnSpan* previousStrip = stripEnd(c.previous, c.previousEnd, x1);
+            nextStrip[k] = stripEnd(c.next, c.nextEnd, x1);
+            restoreUncovered(target, stride, kept, c.previous, previousStrip, c.next, nextStrip[k]);
+            c.previous = previousStrip;
+        }
+        for (std::size_t k = 0; k < traces.size(); ++k) {
+            Cursor& c = cursors[k];
+            if (traces[k].draw)
+                fillRange(target, stride, c.next, nextStrip[k], traces[k].pixel);
+            c.next = nextStrip[k];
+        }
+        if (x1 == std::numeric_limits<int>::max())
+            break;
+        x0 = x1;
     }
 }
 

@@ -56,13 +56,22 @@ private:
     PixelRect rect_{0, 0, -1, -1};
 };
 
-// Puts back from `kept` the pixels of `previous` (a trace's spans in the last
-// frame) that `next` (its spans in this one, about to be written) does not
-// cover again, inside the kept rectangle.  Both lists are expected in column
-// order, as rasterColumns gives them; where they are not, more pixels than
-// needed go back.
-void restoreUncovered(std::uint32_t* target, std::ptrdiff_t stride, const KeptColumns& kept,
-                      const std::vector<ColumnSpan>& previous, const std::vector<ColumnSpan>& next);
+// One trace's spans in the last frame and in this one, each in column order
+// as rasterColumns gives them.
+struct TraceChange {
+    const std::vector<ColumnSpan>* previous = nullptr;
+    const std::vector<ColumnSpan>* next = nullptr;
+    std::uint32_t pixel = 0;
+    bool draw = false; // write `next` now; otherwise the caller writes it later
+};
+
+// Turns the traces of the last frame into this frame's: the pixels of each
+// trace's previous spans that its next spans do not cover go back to `kept`
+// (inside its rectangle), then the traces that draw now write their next
+// spans, in order (later ones on top).  A trace not drawn now must be written
+// over everything afterwards.
+void redrawTraces(std::uint32_t* target, std::ptrdiff_t stride, const KeptColumns& kept,
+                  const std::vector<TraceChange>& traces);
 
 // Lays a premultiplied ARGB colour over the pixels of the rectangle
 // left..right x top..bottom (inclusive, cut to `clip`).

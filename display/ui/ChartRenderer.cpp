@@ -114,6 +114,12 @@ QImage frameImage(const QSize& size)
     return QImage(size, QImage::Format_ARGB32_Premultiplied);
 }
 
+// The pixel of a one-pixel opaque trace written straight into the image.
+std::uint32_t directPixel(const ChartSeries& s)
+{
+    return 0xFF000000u | static_cast<std::uint32_t>(chartQColor(s.color, s.transparency).rgb());
+}
+
 // The plot rectangle cut to an image of `size`: where trace spans go.
 PixelRect plotClip(const ChartModel& chart, const QSize& size)
 {
@@ -252,26 +258,43 @@ const QImage& ChartRenderer::renderFrame(const ChartModel& chart, const QSize& s
     // be put back first.
     const PixelRect clip = plotClip(chart, size);
     const std::ptrdiff_t stride = frame_.bytesPerLine() / 4;
+    // Direct traces before the first series drawn with QPainter are written
+    // together with the restore; the others in their turn among the series.
+    int firstPainted = 10;
     for (int i = 0; i < 10; ++i) {
         const auto k = static_cast<std::size_t>(i);
+        const ChartSeries& s = chart.series[k];
         auto& spans = frameSpans_.spans[k];
         spans.clear();
         frameSpans_.direct[k] = drawsDirectly(chart, i);
+        frameSpans_.drawn[k] = false;
+        if (!frameSpans_.direct[k] && s.active && !s.points.empty())
+            firstPainted = std::min(firstPainted, i);
         if (!frameSpans_.direct[k] || clip.right < clip.left || clip.bottom < clip.top)
             continue;
         for (const auto& columns : trace(chart, i).reduced.columns)
             rasterColumns(nullptr, stride, clip, columns, 0, &spans);
     }
+    changes_.clear();
+    for (int i = 0; i < 10; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        TraceChange change;
+        change.previous = frameValid_ ? &shownSpans_[k] : nullptr;
+        change.next = &frameSpans_.spans[k];
+        change.draw = frameSpans_.direct[k] && i < firstPainted;
+        change.pixel = directPixel(chart.series[k]);
+        frameSpans_.drawn[k] = change.draw;
+        changes_.push_back(change);
+    }
 
     auto* target = reinterpret_cast<std::uint32_t*>(frame_.bits());
     if (frameValid_) {
         restoreRects();
-        for (std::size_t k = 0; k < 10; ++k)
-            restoreUncovered(target, stride, staticPlot_, shownSpans_[k], frameSpans_.spans[k]);
     } else {
         std::memcpy(target, staticLayer_.constBits(), static_cast<std::size_t>(staticLayer_.sizeInBytes()));
         frameValid_ = true;
     }
+    redrawTraces(target, stride, staticPlot_, changes_);
     dirty_.clear();
 
     QPainter painter(&frame_);
@@ -522,8 +545,10 @@ void ChartRenderer::paintSeries(QPainter& painter, const ChartModel& chart, int 
     switch (s.kind) {
     case SeriesKind::FastLine:
     case SeriesKind::Line: {
-        const std::uint32_t pixel = 0xFF000000u | static_cast<std::uint32_t>(color.rgb());
+        const std::uint32_t pixel = directPixel(s);
         if (frameSpans && frameSpans->direct[static_cast<std::size_t>(index)]) {
+            if (frameSpans->drawn[static_cast<std::size_t>(index)])
+                break;
             fillSpans(reinterpret_cast<std::uint32_t*>(direct->bits()), direct->bytesPerLine() / 4,
                       frameSpans->spans[static_cast<std::size_t>(index)], pixel);
             break;

@@ -113,6 +113,7 @@ private:
     struct FrameSpans {
         std::array<std::vector<ColumnSpan>, 10> spans;
         std::array<bool, 10> direct{};
+        std::array<bool, 10> drawn{}; // already written with the restore
     };
 
     void paintStatic(QPainter& painter, const ChartModel& chart, const QSize& size, bool background);
@@ -138,6 +139,7 @@ private:
     DynamicKey dynamicKey_;
     FrameSpans frameSpans_;
     std::array<std::vector<ColumnSpan>, 10> shownSpans_; // the direct traces of the frame, per series
+    std::vector<TraceChange> changes_;
     std::uint64_t reductions_ = 0;
     std::uint64_t staticBuilds_ = 0;
 };
