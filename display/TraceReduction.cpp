@@ -108,7 +108,6 @@ inline ColumnScan scanColumn(const ChartPoint* pts, std::size_t i, std::size_t t
     double low = y, high = y, last = y;
     for (; i < to; ++i) {
         const ChartPoint& q = pts[i];
-        __builtin_prefetch(&q + 160);
         if (!(q.x < inside) && !(xm(q.x) < edge))
             break;
         if (!(q.x >= previousX) || q.null || std::isnan(q.y))
