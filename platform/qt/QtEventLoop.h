@@ -1,6 +1,8 @@
 // EventLoop on the Qt event loop: timers are QTimers, watched sockets are
 // QSocketNotifiers, posted actions are queued calls, and a wait sleeps in the
-// Qt loop until an event, a timer or socket activity arrives.
+// Qt loop until an event, a timer or socket activity arrives.  While a socket
+// keeps answering, waits within kTurnMs of the loop's last turn sleep on the
+// socket alone (see waitOnSocketAlone).
 #pragma once
 
 #include "platform/EventLoop.h"
