@@ -7,11 +7,15 @@
 //                      grid and every trace painted afresh)
 //   Naive              the same chart painted afresh each time (nothing kept),
 //                      each trace as one QPainter polyline of all its points
+//   Widget/NewRecord   the chart widget on the offscreen screen after a new
+//                      record: the frame brought up to date and painted onto
+//                      the window
 #include "display/ChartAxes.h"
 #include "display/ChartLayout.h"
 #include "display/ValueMapping.h"
 #include "display/ui/ChartFontMeasure.h"
 #include "display/ui/ChartRenderer.h"
+#include "display/ui/ChartWidget.h"
 
 #include <benchmark/benchmark.h>
 
@@ -172,6 +176,24 @@ void BM_ChartRepaint_Naive(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ChartRepaint_Naive)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+
+void BM_ChartWidget_NewRecord(benchmark::State& state)
+{
+    Scene s; // its own: the widget lays the chart out for its size
+    ChartWidget widget(s.chart);
+    widget.resize(kWidth, kHeight);
+    widget.show();
+    QCoreApplication::processEvents();
+    const int paintsBefore = widget.paintCount();
+    for (auto _ : state) {
+        s.nextRecord();
+        widget.repaint(); // paints at once, as a due frame does
+        QCoreApplication::processEvents();
+    }
+    state.counters["paints/record"] = benchmark::Counter(static_cast<double>(widget.paintCount() - paintsBefore),
+                                                          benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ChartWidget_NewRecord)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
 
 } // namespace
 
