@@ -8,16 +8,15 @@
 #include "link/ScopeLink.h"
 #include "platform/posix/PollEventLoop.h"
 #include "platform/posix/PosixTcpClient.h"
+#include "bench/SimThread.h"
 #include "simulator/SimServer.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -31,42 +30,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 constexpr int kChunk = 1400;
 
-// The simulated instrument on its own thread, as a separate device would be.
-class SimThread {
-public:
-    explicit SimThread(orv::sim::SimOptions o)
-    {
-        o.listenHost = "127.0.0.1";
-        o.listenPort = 0;
-        o.instrument.device = 132;
-        o.instrument.realtime = false;
-        server_ = std::make_unique<orv::sim::SimServer>(loop_, o);
-        std::string error;
-        if (!server_->start(error))
-            throw std::runtime_error(error);
-        port_ = server_->port();
-        thread_ = std::thread([this] {
-            while (!stop_) {
-                loop_.waitForActivity(-1, 20);
-                loop_.processMessages();
-            }
-        });
-    }
-    ~SimThread()
-    {
-        stop_ = true;
-        thread_.join();
-        server_.reset();
-    }
-    std::uint16_t port() const { return port_; }
-
-private:
-    orv::PollEventLoop loop_;
-    std::unique_ptr<orv::sim::SimServer> server_;
-    std::uint16_t port_ = 0;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
+using orv::bench::SimThread;
 
 double processCpuSeconds()
 {
@@ -208,7 +172,7 @@ private:
 template <typename Session>
 void recordsPerSecond(benchmark::State& state, std::uint8_t channels, int size)
 {
-    SimThread sim({});
+    SimThread sim;
     Session s;
     if (!s.open(sim.port()) || !s.configure(channels, size)) {
         state.SkipWithError("could not set up the session");

@@ -33,6 +33,7 @@
 #include "platform/qt/QtTextMeasure.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/WindowLogic.h"
+#include "bench/SimThread.h"
 #include "simulator/SimServer.h"
 
 #include <benchmark/benchmark.h>
@@ -42,7 +43,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -51,9 +51,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
-#include <pthread.h>
 #include <time.h>
 
 namespace {
@@ -76,57 +74,23 @@ double cpuSeconds(clockid_t clock)
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-class SimThread;
-std::vector<const SimThread*> simulators; // running, for the CPU accounting
-
-// The simulated instrument on its own thread, as a separate device would be.
-class SimThread {
+// A simulator that counts itself out of the client's CPU time while it runs.
+class AccountedSim : public orv::bench::SimThread {
 public:
-    SimThread()
+    AccountedSim() { simulators().push_back(this); }
+    ~AccountedSim() { std::erase(simulators(), this); }
+    static std::vector<const AccountedSim*>& simulators()
     {
-        orv::sim::SimOptions o;
-        o.listenHost = "127.0.0.1";
-        o.listenPort = 0;
-        o.instrument.device = 132;
-        o.instrument.realtime = false;
-        server_ = std::make_unique<orv::sim::SimServer>(loop_, o);
-        std::string error;
-        if (!server_->start(error))
-            throw std::runtime_error(error);
-        port_ = server_->port();
-        thread_ = std::thread([this] {
-            while (!stop_) {
-                loop_.waitForActivity(-1, 20);
-                loop_.processMessages();
-            }
-        });
-        pthread_getcpuclockid(thread_.native_handle(), &cpuClock_);
-        simulators.push_back(this);
+        static std::vector<const AccountedSim*> running;
+        return running;
     }
-    ~SimThread()
-    {
-        std::erase(simulators, this);
-        stop_ = true;
-        thread_.join();
-        server_.reset();
-    }
-    std::uint16_t port() const { return port_; }
-    double cpu() const { return cpuSeconds(cpuClock_); }
-
-private:
-    orv::PollEventLoop loop_;
-    std::unique_ptr<orv::sim::SimServer> server_;
-    std::uint16_t port_ = 0;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-    clockid_t cpuClock_{};
 };
 
 // CPU time of everything in the process but the simulators.
 double clientCpu()
 {
     double cpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
-    for (const SimThread* sim : simulators)
+    for (const AccountedSim* sim : AccountedSim::simulators())
         cpu -= sim->cpu();
     return cpu;
 }
@@ -326,7 +290,7 @@ private:
                !f.SetChDCritical && f.controls.enabled("ChannelBox");
     }
 
-    SimThread sim_;
+    AccountedSim sim_;
     QTemporaryDir dir_;
     orv::QtEventLoop loop_;
     orv::PosixTcpClient tcp_;
@@ -393,7 +357,7 @@ private:
         o.port = port;
         return o;
     }
-    SimThread sim_;
+    AccountedSim sim_;
     orv::cli::Session session_;
     std::unique_ptr<orv::cli::Capture> capture_;
     bool ok_ = false;
