@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -162,16 +163,16 @@ bool sameText(const ChartText& a, const ChartText& b)
            a.font.bold == b.font.bold;
 }
 
+bool sameTexts(const std::vector<ChartText>& a, const std::vector<ChartText>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), sameText);
+}
+
 } // namespace
 
 bool ChartRenderer::DynamicKey::operator==(const DynamicKey& o) const
 {
-    if (series != o.series || texts.size() != o.texts.size())
-        return false;
-    for (std::size_t i = 0; i < texts.size(); ++i)
-        if (!sameText(texts[i], o.texts[i]))
-            return false;
-    return true;
+    return series == o.series && sameTexts(texts, o.texts);
 }
 
 std::vector<ChartText> ChartRenderer::textsOf(const ChartModel& chart, const TextMeasure& measure)
@@ -208,6 +209,7 @@ void ChartRenderer::paint(QPainter& painter, const ChartModel& chart, const QSiz
 
 const QImage& ChartRenderer::renderFrame(const ChartModel& chart, const QSize& size, const TextMeasure& measure)
 {
+    changed_ = QRect();
     if (size.isEmpty()) { // nothing to show (a minimised window)
         frame_ = QImage();
         frameValid_ = false;
@@ -288,6 +290,7 @@ const QImage& ChartRenderer::renderFrame(const ChartModel& chart, const QSize& s
     }
 
     auto* target = reinterpret_cast<std::uint32_t*>(frame_.bits());
+    const bool whole = !frameValid_;
     if (frameValid_) {
         restoreRects();
     } else {
@@ -295,15 +298,48 @@ const QImage& ChartRenderer::renderFrame(const ChartModel& chart, const QSize& s
         frameValid_ = true;
     }
     redrawTraces(target, stride, staticPlot_, changes_);
+    previousRects_.swap(dirty_.rects);
     dirty_.clear();
 
     QPainter painter(&frame_);
     paintDynamic(painter, chart, dynamic.texts, &frame_, &dirty_, &frameSpans_);
     painter.end();
+    changed_ = whole ? frame_.rect() : changedSince(dynamic);
     for (std::size_t k = 0; k < 10; ++k)
         shownSpans_[k].swap(frameSpans_.spans[k]);
     dynamicKey_ = std::move(dynamic);
     return frame_;
+}
+
+QRect ChartRenderer::changedSince(const DynamicKey& dynamic) const
+{
+    // The traces of both frames.
+    PixelRect traces{std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), std::numeric_limits<int>::min(),
+                     std::numeric_limits<int>::min()};
+    for (std::size_t k = 0; k < 10; ++k)
+        for (const auto* spans : {&shownSpans_[k], &frameSpans_.spans[k]})
+            for (const ColumnSpan& span : *spans) {
+                traces.left = std::min(traces.left, span.x);
+                traces.right = std::max(traces.right, span.x);
+                traces.top = std::min(traces.top, span.top);
+                traces.bottom = std::max(traces.bottom, span.bottom);
+            }
+    QRect changed;
+    if (traces.left <= traces.right)
+        changed = QRect(QPoint(traces.left, traces.top), QPoint(traces.right, traces.bottom));
+    // The overlays were put back and drawn again.  Drawn the same where they
+    // were, they changed only where the traces under them did; otherwise
+    // both their old and their new places changed.
+    bool overlaysSame = previousRects_ == dirty_.rects && sameTexts(dynamic.texts, dynamicKey_.texts);
+    for (std::size_t k = 0; k < 10 && overlaysSame; ++k)
+        overlaysSame = frameSpans_.direct[k] || dynamic.series[k] == dynamicKey_.series[k];
+    if (!overlaysSame) {
+        for (const QRect& rect : previousRects_)
+            changed |= rect;
+        for (const QRect& rect : dirty_.rects)
+            changed |= rect;
+    }
+    return changed.intersected(frame_.rect());
 }
 
 void ChartRenderer::restoreRects()

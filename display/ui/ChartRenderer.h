@@ -52,6 +52,9 @@ public:
 
     // The whole chart at `size` in the renderer's own image.
     const QImage& renderFrame(const ChartModel& chart, const QSize& size, const TextMeasure& measure);
+    // A rectangle around every pixel that the last renderFrame changed;
+    // empty when it changed nothing.  What a view needs to show again.
+    QRect changedRect() const { return changed_; }
 
     // How many times a series was reduced afresh (the rest came from the
     // cache), and how often the unchanging part was painted afresh.
@@ -127,6 +130,7 @@ private:
     bool drawsDirectly(const ChartModel& chart, int index);
     TraceCache& trace(const ChartModel& chart, int index);
     void restoreRects();
+    QRect changedSince(const DynamicKey& dynamic) const;
     static std::vector<ChartText> textsOf(const ChartModel& chart, const TextMeasure& measure);
 
     std::array<TraceCache, 10> traces_;
@@ -140,6 +144,8 @@ private:
     FrameSpans frameSpans_;
     std::array<std::vector<ColumnSpan>, 10> shownSpans_; // the direct traces of the frame, per series
     std::vector<TraceChange> changes_;
+    std::vector<QRect> previousRects_; // the last frame's overlays, while a frame is drawn
+    QRect changed_;
     std::uint64_t reductions_ = 0;
     std::uint64_t staticBuilds_ = 0;
 };

@@ -13,7 +13,7 @@ ChartWidget::ChartWidget(ChartModel& model, QWidget* parent) : QWidget(parent), 
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAutoFillBackground(false);
     frameTimer_.setSingleShot(true);
-    connect(&frameTimer_, &QTimer::timeout, this, [this] { update(); });
+    connect(&frameTimer_, &QTimer::timeout, this, [this] { present(); });
     model_.textMeasure = &measure_;
     model_.onChanged = [this] { scheduleRepaint(); };
 }
@@ -32,9 +32,32 @@ void ChartWidget::scheduleRepaint()
     repaintPending_ = true;
     const qint64 since = lastPaint_.isValid() ? lastPaint_.elapsed() : kFrameMs;
     if (since >= kFrameMs)
-        update();
+        present();
     else
         frameTimer_.start(static_cast<int>(kFrameMs - since));
+}
+
+void ChartWidget::present()
+{
+    if (devicePixelRatioF() != 1.0 || !isVisible()) {
+        update(); // painted whole in the paint event
+        return;
+    }
+    // The frame is brought up to date first, so that the window is asked to
+    // paint only the part of it that changed.
+    render();
+    if (unshown_.isEmpty())
+        repaintPending_ = false; // nothing changed after all
+    else
+        update(unshown_);
+}
+
+const QImage& ChartWidget::render()
+{
+    layoutIfNeeded();
+    const QImage& frame = renderer_.renderFrame(model_, size(), measure_);
+    unshown_ |= renderer_.changedRect();
+    return frame;
 }
 
 void ChartWidget::relayout()
@@ -56,20 +79,29 @@ void ChartWidget::resizeEvent(QResizeEvent* event)
     relayout();
 }
 
-void ChartWidget::paintEvent(QPaintEvent*)
+void ChartWidget::paintEvent(QPaintEvent* event)
 {
     repaintPending_ = false;
     frameTimer_.stop();
     lastPaint_.restart();
     ++paintCount_;
-    layoutIfNeeded();
     QPainter painter(this);
-    if (devicePixelRatioF() == 1.0) {
-        // The renderer keeps the frame and repaints only what changed in it.
-        painter.drawImage(0, 0, renderer_.renderFrame(model_, size(), measure_));
-    } else {
+    if (devicePixelRatioF() != 1.0) {
+        layoutIfNeeded();
         renderer_.paint(painter, model_, size(), measure_);
+        return;
     }
+    // The renderer keeps the frame and repaints only what changed in it; the
+    // window gets the part it asks for.  What this paint found changed
+    // outside that part is asked for again (once: the next paint finds the
+    // frame up to date).
+    const QImage& frame = render();
+    for (const QRect& r : event->region())
+        painter.drawImage(r.topLeft(), frame, r);
+    const QRect fresh = renderer_.changedRect();
+    unshown_ = QRect();
+    if (!fresh.isEmpty() && !(QRegion(fresh) - event->region()).isEmpty())
+        update(fresh);
 }
 
 } // namespace orv

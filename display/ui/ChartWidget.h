@@ -4,7 +4,8 @@
 // changes (plot rectangle, axis and label positions, font metrics through
 // ChartModel::textMeasure).  The model's changed() schedules a repaint; requests
 // are coalesced so that at most one paint happens per display frame, and a
-// chart that does not change is never repainted.
+// chart that does not change is never repainted.  A repaint brings the kept
+// frame up to date first and then paints only the rectangle that changed.
 #pragma once
 
 #include "display/ChartModel.h"
@@ -31,6 +32,9 @@ public:
 
     // Asks for a repaint; several requests within a frame give one paint.
     void scheduleRepaint();
+    // Brings the frame up to date now and asks the window to paint what
+    // changed in it (what a scheduled repaint does when its frame is due).
+    void present();
     // Lays the chart out for the current size now (done by itself before a
     // paint whenever the layout version or the size changed).
     void relayout();
@@ -44,6 +48,7 @@ protected:
 
 private:
     void layoutIfNeeded();
+    const QImage& render(); // the frame brought up to date; what changed joins unshown_
 
     ChartModel& model_;
     ChartFontMeasure measure_;
@@ -51,6 +56,7 @@ private:
     QTimer frameTimer_;
     QElapsedTimer lastPaint_;
     bool repaintPending_ = false;
+    QRect unshown_; // around the pixels of the frame not yet painted onto the window
     std::uint64_t laidOutVersion_ = ~std::uint64_t{0};
     QSize laidOutSize_;
     int paintCount_ = 0;

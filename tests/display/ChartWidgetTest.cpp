@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPixmap>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -127,6 +128,42 @@ TEST_F(ChartView, ChangesWithinAFrameGiveOnePaint)
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
     EXPECT_LE(widget.paintCount() - before, 1);
+}
+
+// The window is given only what changed; what it shows after several records
+// is still the whole chart as a fresh paint has it.
+TEST_F(ChartView, WindowShowsTheWholeChartAfterPartialRepaints)
+{
+    ChartWidget widget(chart);
+    widget.resize(500, 320);
+    widget.show();
+    for (int i = 0; i < 100 && widget.paintCount() == 0; ++i)
+        QCoreApplication::processEvents();
+    QRect lastChange;
+    for (int record = 0; record < 4; ++record) {
+        ChartSeries& a = chart.series[SeriesA];
+        a.clear();
+        for (int i = 0; i < 3001; ++i) // a burst that moves along the record
+            a.add(i / 3.0, 1280 + 300 * std::sin(i * 0.05) * std::exp(-std::abs(i - 700.0 * record) / 300.0));
+        chart.changed();
+        widget.present();
+        lastChange = widget.renderer().changedRect();
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+    // Only the traces changed, not the overlays: less than the chart.
+    EXPECT_FALSE(lastChange.isEmpty());
+    EXPECT_LT(lastChange.height(), widget.height());
+
+    const QImage shown = widget.screen()->grabWindow(widget.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    ChartRenderer fresh;
+    const QImage expected = fresh.renderFrame(chart, widget.size(), widget.textMeasure()).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), expected.size());
+    int differing = 0;
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x)
+            differing += shown.pixel(x, y) != expected.pixel(x, y);
+    EXPECT_EQ(differing, 0);
 }
 
 // A frame repainted over the last one (putting back only what that one drew)
