@@ -8,8 +8,8 @@
 //   Naive              the same chart painted afresh each time (nothing kept),
 //                      each trace as one QPainter polyline of all its points
 //   Widget/NewRecord   the chart widget on the offscreen screen after a new
-//                      record: the frame brought up to date and painted onto
-//                      the window
+//                      record: the frame brought up to date and what changed
+//                      painted onto the window
 #include "display/ChartAxes.h"
 #include "display/ChartLayout.h"
 #include "display/ValueMapping.h"
@@ -187,7 +187,7 @@ void BM_ChartWidget_NewRecord(benchmark::State& state)
     const int paintsBefore = widget.paintCount();
     for (auto _ : state) {
         s.nextRecord();
-        widget.repaint(); // paints at once, as a due frame does
+        widget.present(); // as when the frame is due
         QCoreApplication::processEvents();
     }
     state.counters["paints/record"] = benchmark::Counter(static_cast<double>(widget.paintCount() - paintsBefore),
