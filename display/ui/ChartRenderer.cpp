@@ -8,10 +8,10 @@
 #include <QString>
 
 #include <algorithm>
-#include <limits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #ifdef __linux__
 #include <sys/mman.h>
