@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QResizeEvent>
 
+#include <algorithm>
+
 namespace orv {
 
 ChartWidget::ChartWidget(ChartModel& model, QWidget* parent) : QWidget(parent), model_(model)
@@ -30,11 +32,11 @@ void ChartWidget::scheduleRepaint()
     if (repaintPending_)
         return;
     repaintPending_ = true;
+    // Even a frame that is due waits for the loop's next turn: the changes
+    // made together (a record clears the traces, then fills them) are
+    // rendered once.
     const qint64 since = lastPaint_.isValid() ? lastPaint_.elapsed() : kFrameMs;
-    if (since >= kFrameMs)
-        present();
-    else
-        frameTimer_.start(static_cast<int>(kFrameMs - since));
+    frameTimer_.start(static_cast<int>(std::max<qint64>(0, kFrameMs - since)));
 }
 
 void ChartWidget::present()
