@@ -200,9 +200,25 @@ TEST_F(ChartView, IncrementalFramesMatchAFreshPaint)
         level.add(chart.axes[AxisBottom].maximum, 1000 + 100 * seed);
     };
 
+    // Then records that change the dense traces only: the overlays (the
+    // level line they cross, the marks, the titles) stay as they are and are
+    // drawn again only where a trace reaches them.
+    auto tracesOnly = [&](int seed) {
+        for (int c = 0; c < 3; ++c) {
+            ChartSeries& s = chart.series[static_cast<std::size_t>(c)];
+            s.clear();
+            for (int i = 0; i < 5001; ++i)
+                s.add(i * 250.0 / 5001, 1280 + 900 * std::sin(i * (0.002 + 0.001 * c) + seed * 0.7) +
+                                            60 * std::sin(i * 7.7 + seed * 3.1));
+        }
+    };
+
     ChartRenderer incremental;
-    for (int seed = 0; seed < 4; ++seed) {
-        record(seed);
+    for (int seed = 0; seed < 7; ++seed) {
+        if (seed < 4)
+            record(seed);
+        else
+            tracesOnly(seed);
         const QImage kept = incremental.renderFrame(chart, size, measure).copy();
         ChartRenderer fresh;
         const QImage full = fresh.renderFrame(chart, size, measure);
