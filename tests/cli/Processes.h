@@ -161,6 +161,33 @@ private:
 };
 
 // A loopback port where nobody listens.
+// A command line put together from parts.
+inline std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// The lines of a program's output.
+inline std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> v;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);)
+        v.push_back(l);
+    return v;
+}
+
+// The comma-separated fields of a CSV line.
+inline std::vector<std::string> fields(const std::string& line)
+{
+    std::vector<std::string> v;
+    std::istringstream in(line);
+    for (std::string f; std::getline(in, f, ',');)
+        v.push_back(f);
+    return v;
+}
+
 inline std::uint16_t deadPort() { return orv::testing::unusedLoopbackPort(); }
 
 } // namespace orv::clitest

@@ -15,30 +15,6 @@ using namespace orv::clitest;
 
 namespace {
 
-std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> v;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);)
-        v.push_back(l);
-    return v;
-}
-
-std::vector<std::string> fields(const std::string& line)
-{
-    std::vector<std::string> v;
-    std::istringstream in(line);
-    for (std::string f; std::getline(in, f, ',');)
-        v.push_back(f);
-    return v;
-}
-
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TWaveForm readBack(const std::string& path)

@@ -1,5 +1,7 @@
 #include "tests/e2e/SimProcess.h"
 
+#include "tests/support/LoopbackPort.h"
+
 #include <arpa/inet.h>
 #include <csignal>
 #include <cstdlib>
@@ -183,17 +185,6 @@ std::string SimProcess::text(std::size_t fromLine) const
     return s;
 }
 
-std::uint16_t deadPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
+std::uint16_t deadPort() { return testing::unusedLoopbackPort(); }
 
 } // namespace orv::e2e
